@@ -1,0 +1,113 @@
+// The abstract bases every tarn_rng generator derives from, the result code
+// of the operations a caller can get wrong, and the plain-record rule that
+// every generator's State obeys.
+//
+// A host keeps a generator through one of three bases:
+//   CoreRNG        uniform deviates and reseeding;
+//   CoreNormalRNG  adds standard normal deviates;
+//   CoreStreamRNG  adds streams, substreams and skipping ahead.
+// The bases own only the fields named here; copying or assigning through a
+// base reference copies those fields and nothing of the concrete generator.
+#ifndef TARN_RNG_CORE_H
+#define TARN_RNG_CORE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "tarn_rng/export.h"
+
+namespace tarn_rng {
+
+using uint32 = std::uint32_t;
+using uint64 = std::uint64_t;
+
+// Returned by setState, advance and jumpToSubstream. Nothing a caller passes
+// in is ever reported by an exception.
+enum errorID : int {
+  noError = 0,           // the operation was carried out
+  invalidState = 1,      // the State was refused; the generator is unchanged
+  invalidSubstream = 2,  // k >= getNumSubstreams(); the generator is unchanged
+};
+
+class TARN_RNG_EXPORT CoreRNG {
+ public:
+  explicit CoreRNG(bool fullPrecision = true) : fullPrecision(fullPrecision) {}
+  CoreRNG(const CoreRNG&) = default;
+  CoreRNG& operator=(const CoreRNG&) = default;
+  virtual ~CoreRNG();
+
+  // Reseeds; the generator then draws what a new one built with this seed
+  // (and the same fullPrecision) would draw.
+  virtual void reset(uint32 seed) = 0;
+
+  // Writes n uniform deviates to out[0..n-1]; out is never read. A request
+  // split over several calls gives the same values as one call.
+  virtual void randu(double* out, uint64 n) = 0;
+
+  bool getFullPrecision() const { return fullPrecision; }
+  // Takes effect at the next draw, in the generators that offer two formats.
+  void setFullPrecision(bool value) { fullPrecision = value; }
+
+ protected:
+  bool fullPrecision;
+};
+
+class TARN_RNG_EXPORT CoreNormalRNG : public CoreRNG {
+ public:
+  explicit CoreNormalRNG(bool fullPrecision = true) : CoreRNG(fullPrecision) {}
+  CoreNormalRNG(const CoreNormalRNG&) = default;
+  CoreNormalRNG& operator=(const CoreNormalRNG&) = default;
+  ~CoreNormalRNG() override;
+
+  // Writes n standard normal deviates, drawn from the same sequence as randu.
+  virtual void randn(double* out, uint64 n) = 0;
+};
+
+class TARN_RNG_EXPORT CoreStreamRNG : public CoreRNG {
+ public:
+  explicit CoreStreamRNG(uint64 stream = 0, bool fullPrecision = true)
+      : CoreRNG(fullPrecision), streamIndex(stream), substreamIndex(0) {}
+  CoreStreamRNG(const CoreStreamRNG&) = default;
+  CoreStreamRNG& operator=(const CoreStreamRNG&) = default;
+  ~CoreStreamRNG() override;
+
+  // Moves ahead by n draws without producing them.
+  virtual errorID advance(uint64 n) = 0;
+  // Positions the generator at the start of substream k of its stream;
+  // invalidSubstream, with nothing changed, when k >= getNumSubstreams().
+  virtual errorID jumpToSubstream(uint64 k) = 0;
+  virtual uint64 getNumStreams() const = 0;
+  virtual uint64 getNumSubstreams() const = 0;
+  virtual uint64 getLog2StreamLen() const = 0;
+  virtual uint64 getLog2SubstreamLen() const = 0;
+
+  uint64 getStreamIndex() const { return streamIndex; }
+  uint64 getSubstreamIndex() const { return substreamIndex; }
+  // Store only: a new stream takes effect at the next reset, and
+  // jumpToSubstream counts from the stored substream. Not validated.
+  void setStreamIndex(uint64 stream) { streamIndex = stream; }
+  void setSubstreamIndex(uint64 substream) { substreamIndex = substream; }
+
+ protected:
+  uint64 streamIndex;
+  uint64 substreamIndex;
+};
+
+namespace detail {
+
+// A State is persisted by plain copies of its bytes, so it must be exactly
+// its elements: trivially copyable, standard layout, no padding.
+template <class Record, std::size_t Bytes>
+constexpr bool isPlainRecord() {
+  return std::is_trivially_copyable<Record>::value &&
+         std::is_standard_layout<Record>::value &&
+         std::is_default_constructible<Record>::value &&
+         std::is_copy_constructible<Record>::value && sizeof(Record) == Bytes;
+}
+
+}  // namespace detail
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_CORE_H

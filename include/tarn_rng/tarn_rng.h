@@ -1,0 +1,8 @@
+// Every tarn_rng generator.
+#ifndef TARN_RNG_TARN_RNG_H
+#define TARN_RNG_TARN_RNG_H
+
+#include "tarn_rng/core.h"
+#include "tarn_rng/mcg16807.h"
+
+#endif  // TARN_RNG_TARN_RNG_H

@@ -1,0 +1,213 @@
+// The rules every generator obeys, whatever its algorithm: construction
+// defaults, empty and split requests, copies, State round trips, refused
+// States, assignment through a base, and the precision flag. A generator
+// joins by a GeneratorTraits specialisation and one entry in the type list.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/tarn_rng.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+using namespace tarn_rng;
+using tarn_rng_test::bitsOf;
+
+template <class G>
+struct GeneratorTraits;
+
+template <>
+struct GeneratorTraits<mcg16807> {
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static mcg16807::State refusedState() {
+    mcg16807::State s;
+    s.elem[0] = 0x7FFFFFFF;  // swaps to 2^31 - 1, above the largest position
+    return s;
+  }
+};
+
+template <class G>
+constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
+template <class G>
+constexpr bool isStream = std::is_base_of<CoreStreamRNG, G>::value;
+
+template <class G>
+G make(uint32 seed, bool fullPrecision = true) {
+  if constexpr (isStream<G>) {
+    return G(seed, 0, fullPrecision);
+  } else {
+    return G(seed, fullPrecision);
+  }
+}
+
+// What a generator draws next: uniforms, then normals where it has them.
+// Every comparison in this suite goes through it, so both kinds are covered.
+template <class G>
+std::vector<std::uint64_t> sample(G& g, uint64 n = 24) {
+  std::vector<double> out(n);
+  g.randu(out.data(), n);
+  if constexpr (isNormal<G>) {
+    std::vector<double> normals(n);
+    g.randn(normals.data(), n);
+    out.insert(out.end(), normals.begin(), normals.end());
+  }
+  return bitsOf(out);
+}
+
+template <class G>
+std::vector<std::uint64_t> stateBytes(const G& g) {
+  typename G::State s;
+  g.getState(s);
+  std::vector<std::uint64_t> bytes(sizeof s);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(&s);
+  for (std::size_t i = 0; i < sizeof s; ++i) bytes[i] = p[i];
+  return bytes;
+}
+
+template <class G>
+class Conformance : public ::testing::Test {};
+
+using Generators = ::testing::Types<mcg16807>;
+TYPED_TEST_SUITE(Conformance, Generators);
+
+TYPED_TEST(Conformance, ClassShape) {
+  using G = TypeParam;
+  static_assert(std::is_copy_constructible<G>::value, "copies by construction");
+  static_assert(!std::is_copy_assignable<G>::value, "no assignment");
+  static_assert(std::has_virtual_destructor<CoreRNG>::value, "deletes through a base");
+  static_assert(std::is_trivially_copyable<typename G::State>::value, "State copies as bytes");
+}
+
+TYPED_TEST(Conformance, DefaultConstructionIsSeedZeroWithFullPrecision) {
+  using G = TypeParam;
+  G byDefault;
+  G seeded = make<G>(0, true);
+  EXPECT_TRUE(byDefault.getFullPrecision());
+  if constexpr (isStream<G>) {
+    EXPECT_EQ(byDefault.getStreamIndex(), 0u);
+    EXPECT_EQ(byDefault.getSubstreamIndex(), 0u);
+  }
+  EXPECT_EQ(sample(byDefault), sample(seeded));
+}
+
+TYPED_TEST(Conformance, ZeroCountWritesNothingAndDrawsNothing) {
+  using G = TypeParam;
+  G g = make<G>(7);
+  G twin = make<G>(7);
+  const double sentinel = -1234.5;
+  double out = sentinel;
+  g.randu(&out, 0);
+  if constexpr (isNormal<G>) {
+    g.randn(&out, 0);
+  }
+  EXPECT_EQ(bitsOf(out), bitsOf(sentinel));
+  EXPECT_EQ(sample(g), sample(twin));
+}
+
+TYPED_TEST(Conformance, SplitRequestEqualsOneCall) {
+  using G = TypeParam;
+  struct Split {
+    uint64 first, second;
+  };
+  const Split splits[] = {{5, 3}, {1, 0}, {0, 9}, {1, 999}, {623, 1377}};
+  for (const Split& sp : splits) {
+    SCOPED_TRACE(testing::Message() << sp.first << " + " << sp.second);
+    const uint64 n = sp.first + sp.second;
+    std::vector<double> whole(n), parts(n);
+    G a = make<G>(11), b = make<G>(11);
+    a.randu(whole.data(), n);
+    b.randu(parts.data(), sp.first);
+    b.randu(parts.data() + sp.first, sp.second);
+    EXPECT_EQ(bitsOf(whole), bitsOf(parts));
+    if constexpr (isNormal<G>) {
+      a.randn(whole.data(), n);
+      b.randn(parts.data(), sp.first);
+      b.randn(parts.data() + sp.first, sp.second);
+      EXPECT_EQ(bitsOf(whole), bitsOf(parts));
+    }
+  }
+}
+
+TYPED_TEST(Conformance, CopyIsIndependentAndInTheSamePosition) {
+  using G = TypeParam;
+  G g = make<G>(3, false);
+  sample(g, 5);
+  G copy(g);
+  EXPECT_EQ(copy.getFullPrecision(), g.getFullPrecision());
+  G twin(g);
+  const auto expected = sample(twin);
+  sample(copy, 100);  // drawing from the copy must not move g
+  EXPECT_EQ(sample(g), expected);
+}
+
+TYPED_TEST(Conformance, StateRestoresThePositionInAnyObject) {
+  using G = TypeParam;
+  G g = make<G>(42);
+  sample(g, 3);
+  typename G::State saved;
+  g.getState(saved);
+  const auto before = stateBytes(g);
+  const auto drawn = sample(g);
+
+  ASSERT_EQ(g.setState(saved), noError);
+  EXPECT_EQ(stateBytes(g), before);
+  EXPECT_EQ(sample(g), drawn);
+
+  G other = make<G>(99);
+  ASSERT_EQ(other.setState(saved), noError);
+  EXPECT_EQ(sample(other), drawn);
+}
+
+TYPED_TEST(Conformance, RefusedStateChangesNothing) {
+  using G = TypeParam;
+  G g = make<G>(5);
+  G twin = make<G>(5);
+  sample(g, 2);
+  sample(twin, 2);
+  const typename G::State bad = GeneratorTraits<G>::refusedState();
+  EXPECT_EQ(g.setState(bad), invalidState);
+  EXPECT_EQ(sample(g), sample(twin));
+
+  if (GeneratorTraits<G>::unfilledStateRefused) {
+    const typename G::State unfilled;
+    EXPECT_EQ(g.setState(unfilled), invalidState);
+    EXPECT_EQ(sample(g), sample(twin));
+  }
+}
+
+TYPED_TEST(Conformance, AssignmentThroughABaseCopiesOnlyBaseFields) {
+  using G = TypeParam;
+  {
+    G target = make<G>(1, true), source = make<G>(2, false), twin = make<G>(1, false);
+    static_cast<CoreRNG&>(target) = source;
+    EXPECT_FALSE(target.getFullPrecision());
+    EXPECT_EQ(sample(target), sample(twin));
+  }
+  if constexpr (isNormal<G>) {
+    G target = make<G>(1, false), source = make<G>(2, true), twin = make<G>(1, true);
+    static_cast<CoreNormalRNG&>(target) = source;
+    EXPECT_TRUE(target.getFullPrecision());
+    EXPECT_EQ(sample(target), sample(twin));
+  }
+}
+
+TYPED_TEST(Conformance, PrecisionFlagIsStoredAndIgnoredWhereUnused) {
+  using G = TypeParam;
+  G g = make<G>(8, true);
+  G twin = make<G>(8, true);
+  g.setFullPrecision(false);
+  EXPECT_FALSE(g.getFullPrecision());
+  if (!GeneratorTraits<G>::readsFullPrecision) {
+    EXPECT_EQ(sample(g), sample(twin));
+  }
+  g.setFullPrecision(true);
+  EXPECT_TRUE(g.getFullPrecision());
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// mcg16807 against std::minstd_rand0, which runs the same recurrence
+// x <- 16807 x mod (2^31 - 1), and against the published known answers.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/mcg16807.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "support.h"
+
+namespace {
+
+using tarn_rng::mcg16807;
+using tarn_rng::uint32;
+using tarn_rng_test::bitsOf;
+using tarn_rng_test::doubleOf;
+
+const double kUnit = doubleOf(0x3E00000000200000);  // 2^-31 + 2^-62
+
+// Uniforms from the outside oracle: the words a minstd_rand0 started at
+// `current` produces, each scaled by one multiplication.
+std::vector<double> oracleUniforms(uint32 current, std::size_t n) {
+  std::minstd_rand0 e(current);
+  std::vector<double> v(n);
+  for (double& d : v) d = static_cast<double>(e()) * kUnit;
+  return v;
+}
+
+// Marsaglia's polar method written out on the oracle's words.
+std::vector<double> oracleNormals(uint32 current, std::size_t n) {
+  std::minstd_rand0 e(current);
+  std::vector<double> v(n);
+  for (double& d : v) {
+    double a, s;
+    do {
+      const double u1 = static_cast<double>(e()) * kUnit;
+      const double u2 = static_cast<double>(e()) * kUnit;
+      a = (u1 + u1) - 1.0;
+      const double b = (u2 + u2) - 1.0;
+      s = b * b + a * a;
+    } while (s > 1.0);
+    d = std::sqrt((std::log(s) * -2.0) / s) * a;
+  }
+  return v;
+}
+
+std::vector<double> uniforms(mcg16807& g, std::size_t n) {
+  std::vector<double> v(n);
+  g.randu(v.data(), n);
+  return v;
+}
+
+std::vector<double> normals(mcg16807& g, std::size_t n) {
+  std::vector<double> v(n);
+  g.randn(v.data(), n);
+  return v;
+}
+
+TEST(Mcg16807, OracleAgreesWithThePublishedRecurrenceValues) {
+  std::minstd_rand0 e(1144108930);
+  EXPECT_EQ(e(), 470211272u);
+  EXPECT_EQ(e(), 101027544u);
+  EXPECT_EQ(e(), 1457850878u);
+}
+
+TEST(Mcg16807, SeedsStartWhereExpected) {
+  struct Case {
+    uint32 seed;
+    uint32 current;  // start of the recurrence, worked out by hand
+  };
+  const Case cases[] = {
+      {0, 1144108930},           // fixed start, 16807^5 mod (2^31 - 1)
+      {931316785, 1144108930},   // swaps to that same start
+      {1, 65536},                // bit 0 lands on bit 16
+      {0x80008000, 65536},       // bit 31 added onto bit 15 carries into bit 16
+      {0x7FFFFFFF, 2147483646},  // swapped values above 2^31 - 2 are clamped
+      {0xFFFFFFFF, 2147483646},
+      {2147418111, 2147483646},  // 0x7FFEFFFF swaps to 2^31 - 2 itself
+      {0x00010000, 1},
+      {0x12345678, 0x56781234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    const auto expected = bitsOf(oracleUniforms(c.current, 2000));
+    mcg16807 g(c.seed);
+    EXPECT_EQ(bitsOf(uniforms(g, 2000)), expected);
+    g.reset(c.seed);
+    EXPECT_EQ(bitsOf(uniforms(g, 2000)), expected);
+  }
+}
+
+TEST(Mcg16807, PublishedDeviates) {
+  struct Case {
+    uint32 seed;
+    double u[3];
+    double z[3];
+  };
+  const Case cases[] = {
+      {0,
+       {0.21895918632809036, 0.04704461621448613, 0.678864716868319},
+       {1.1649535105006568, 0.6268390826324314, 0.07508015467768289}},
+      {1,
+       {0.5129089357857168, 0.46048375054285107, 0.35039537369757673},
+       {0.9794488790953297, -0.2656112681238357, -0.5483727200571463}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    mcg16807 gu(c.seed), gn(c.seed);
+    EXPECT_EQ(bitsOf(uniforms(gu, 3)), bitsOf(std::vector<double>(c.u, c.u + 3)));
+    EXPECT_EQ(bitsOf(normals(gn, 3)), bitsOf(std::vector<double>(c.z, c.z + 3)));
+  }
+}
+
+TEST(Mcg16807, TenThousandthWordOfTheMinimalStandard) {
+  // The C++ standard fixes the 10000th output of minstd_rand0 from 1.
+  mcg16807 g;
+  mcg16807::State s;
+  s.elem[0] = 0x10000;  // position 1
+  ASSERT_EQ(g.setState(s), tarn_rng::noError);
+  const auto v = uniforms(g, 10000);
+  EXPECT_EQ(bitsOf(v.back()), bitsOf(1043618065.0 * kUnit));
+}
+
+TEST(Mcg16807, NormalsFollowThePolarMethodOnTheSameWords) {
+  // 5000 outputs take over a thousand rejected pairs: each rejection must
+  // draw two fresh words, and nothing may carry into the next output.
+  struct Case {
+    uint32 seed, current;
+  };
+  const Case cases[] = {{0, 1144108930}, {1, 65536}, {0x12345678, 0x56781234}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << c.seed);
+    mcg16807 g(c.seed);
+    EXPECT_EQ(bitsOf(normals(g, 5000)), bitsOf(oracleNormals(c.current, 5000)));
+  }
+}
+
+TEST(Mcg16807, SetStateChecksTheSwappedWord) {
+  struct Case {
+    uint32 elem;
+    bool accepted;
+    uint32 current;  // position installed when accepted
+    uint32 saved;    // what getState writes back
+  };
+  const Case cases[] = {
+      {0, false, 0, 0},
+      {0x7FFFFFFF, false, 0, 0},  // swaps to 2^31 - 1
+      {0xFFFFFFFF, false, 0, 0},  // swaps to 0x80007FFF
+      {0xFFFF7FFF, false, 0, 0},  // swaps to 2^31 - 1
+      {0x10000, true, 1, 0x10000},
+      {0x7FFEFFFF, true, 2147483646, 0x7FFEFFFF},  // the largest position
+      {0xFFFF7FFE, true, 0x7FFEFFFF, 0x7FFFFFFE},  // bit 31 lands on bit 15
+      {0x80000000, true, 32768, 0x8000},  // bit 31 lands on bit 15
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "element 0x" << c.elem);
+    mcg16807 g(77), twin(77);
+    mcg16807::State s;
+    s.elem[0] = c.elem;
+    if (c.accepted) {
+      EXPECT_EQ(g.setState(s), tarn_rng::noError);
+      mcg16807::State back;
+      g.getState(back);
+      EXPECT_EQ(back.elem[0], c.saved);
+      EXPECT_EQ(bitsOf(uniforms(g, 50)), bitsOf(oracleUniforms(c.current, 50)));
+    } else {
+      EXPECT_EQ(g.setState(s), tarn_rng::invalidState);
+      EXPECT_EQ(bitsOf(uniforms(g, 50)), bitsOf(uniforms(twin, 50)));
+    }
+  }
+}
+
+TEST(Mcg16807, UniformRangeEnds) {
+  // Positions 1 and 2^31 - 2 give the smallest and largest deviates. Each
+  // State holds the position one step before, with its halves swapped.
+  struct Case {
+    uint32 elem;
+    double expected;
+  };
+  const Case cases[] = {
+      {0x724853E7, kUnit},               // 1407677000 = 16807^-1 mod (2^31 - 1)
+      {0x0DB7AC18, 0.9999999995343387},  // 739806647, its negative
+  };
+  for (const Case& c : cases) {
+    mcg16807::State s;
+    s.elem[0] = c.elem;
+    mcg16807 g;
+    ASSERT_EQ(g.setState(s), tarn_rng::noError);
+    EXPECT_EQ(bitsOf(uniforms(g, 1)[0]), bitsOf(c.expected));
+  }
+}
+
+}  // namespace
