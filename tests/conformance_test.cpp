@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct GeneratorTraits;
 
 template <>
 struct GeneratorTraits<mcg16807> {
+  static constexpr const char* name = "mcg16807";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static mcg16807::State refusedState() {
@@ -73,8 +75,15 @@ std::vector<std::uint64_t> stateBytes(const G& g) {
 template <class G>
 class Conformance : public ::testing::Test {};
 
+struct GeneratorName {
+  template <class G>
+  static std::string GetName(int) {
+    return GeneratorTraits<G>::name;
+  }
+};
+
 using Generators = ::testing::Types<mcg16807>;
-TYPED_TEST_SUITE(Conformance, Generators);
+TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
   using G = TypeParam;
