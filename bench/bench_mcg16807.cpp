@@ -7,15 +7,9 @@
 #include <random>
 #include <vector>
 
-namespace {
+#include "per_value.h"
 
-void setPerValue(benchmark::State& state, std::size_t n) {
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
-  // Time per value, printed with its unit (for example "2.6ns").
-  state.counters["per_value"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(n),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
+namespace {
 
 void TarnRandu(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));

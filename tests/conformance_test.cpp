@@ -1,7 +1,9 @@
 // The rules every generator obeys, whatever its algorithm: construction
 // defaults, empty and split requests, copies, State round trips, refused
-// States, assignment through a base, and the precision flag. A generator
-// joins by a GeneratorTraits specialisation and one entry in the type list.
+// States, assignment through a base, and the precision flag; and, for the
+// multi-stream generators, advance, substream jumps and their bounds.
+// A generator joins by a GeneratorTraits specialisation and one entry in the
+// type list (a multi-stream generator also in StreamGenerators).
 #include <gtest/gtest.h>
 
 #include <tarn_rng/tarn_rng.h>
@@ -12,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "alloc_failure.h"
 #include "support.h"
 
 namespace {
@@ -40,10 +43,11 @@ template <class G>
 constexpr bool isStream = std::is_base_of<CoreStreamRNG, G>::value;
 
 template <class G>
-G make(uint32 seed, bool fullPrecision = true) {
+G make(uint32 seed, bool fullPrecision = true, uint64 stream = 0) {
   if constexpr (isStream<G>) {
-    return G(seed, 0, fullPrecision);
+    return G(seed, stream, fullPrecision);
   } else {
+    (void)stream;
     return G(seed, fullPrecision);
   }
 }
@@ -206,6 +210,22 @@ TYPED_TEST(Conformance, AssignmentThroughABaseCopiesOnlyBaseFields) {
   }
 }
 
+TYPED_TEST(Conformance, DrawingAndStateAccessNeverAllocate) {
+  using G = TypeParam;
+  G g = make<G>(6);
+  std::vector<double> out(3000);
+  typename G::State s;
+  const long allocations = tarn_rng_test::countAllocations([&] {
+    g.randu(out.data(), out.size());
+    if constexpr (isNormal<G>) {
+      g.randn(out.data(), out.size());
+    }
+    g.getState(s);
+    (void)g.setState(s);
+  });
+  EXPECT_EQ(allocations, 0);
+}
+
 TYPED_TEST(Conformance, PrecisionFlagIsStoredAndIgnoredWhereUnused) {
   using G = TypeParam;
   G g = make<G>(8, true);
@@ -218,5 +238,125 @@ TYPED_TEST(Conformance, PrecisionFlagIsStoredAndIgnoredWhereUnused) {
   g.setFullPrecision(true);
   EXPECT_TRUE(g.getFullPrecision());
 }
+
+}  // namespace
+
+namespace {
+
+// Multi-stream generators. Each case runs with both precision flags, since a
+// draw of mrg32k3a consumes a different number of steps in each.
+template <class G>
+class StreamConformance : public ::testing::Test {};
+TYPED_TEST_SUITE_P(StreamConformance);
+// Instantiated once the first multi-stream generator joins.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StreamConformance);
+
+TYPED_TEST_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding) {
+  using G = TypeParam;
+  const uint64 before[] = {0, 1, 3};  // odd positions inside a block or pair
+  const uint64 counts[] = {0, 1, 2, 3, 4, 5, 7, 8, 63, 64, 1001};
+  for (bool fullPrecision : {true, false}) {
+    for (uint64 pre : before) {
+      for (uint64 k : counts) {
+        SCOPED_TRACE(testing::Message() << "fullPrecision " << fullPrecision << ", after "
+                                        << pre << " draws, advance " << k);
+        G skipped = make<G>(13, fullPrecision, 3), drawn = make<G>(13, fullPrecision, 3);
+        std::vector<double> scratch(pre + k);
+        skipped.randu(scratch.data(), pre);
+        drawn.randu(scratch.data(), pre + k);
+        EXPECT_EQ(skipped.advance(k), noError);
+        EXPECT_EQ(sample(skipped), sample(drawn));
+      }
+    }
+  }
+}
+
+TYPED_TEST_P(StreamConformance, JumpPastTheLastSubstreamIsRefused) {
+  using G = TypeParam;
+  G g = make<G>(21, true, 2), twin = make<G>(21, true, 2);
+  ASSERT_EQ(g.jumpToSubstream(4), noError);
+  ASSERT_EQ(twin.jumpToSubstream(4), noError);
+  sample(g, 3);
+  sample(twin, 3);
+  for (uint64 k : {g.getNumSubstreams(), ~uint64{0}}) {
+    EXPECT_EQ(g.jumpToSubstream(k), invalidSubstream);
+    EXPECT_EQ(g.getSubstreamIndex(), 4u);
+  }
+  EXPECT_EQ(sample(g), sample(twin));
+  EXPECT_EQ(g.jumpToSubstream(g.getNumSubstreams() - 1), noError);
+  EXPECT_EQ(g.getSubstreamIndex(), g.getNumSubstreams() - 1);
+}
+
+TYPED_TEST_P(StreamConformance, JumpsLandOnTheSubstreamStartFromAnyPosition) {
+  using G = TypeParam;
+  for (bool fullPrecision : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "fullPrecision " << fullPrecision);
+    G fresh = make<G>(5, fullPrecision, 7);
+    const auto start = sample(fresh);
+
+    G g = make<G>(5, fullPrecision, 7);
+    sample(g, 9);
+    ASSERT_EQ(g.jumpToSubstream(6), noError);  // forward
+    const auto six = sample(g);
+    EXPECT_NE(six, start);
+    ASSERT_EQ(g.jumpToSubstream(0), noError);  // and back
+    EXPECT_EQ(g.getSubstreamIndex(), 0u);
+    EXPECT_EQ(sample(g), start);
+
+    G h = make<G>(5, fullPrecision, 7);
+    ASSERT_EQ(h.jumpToSubstream(2), noError);
+    sample(h, 1);
+    ASSERT_EQ(h.jumpToSubstream(6), noError);
+    EXPECT_EQ(sample(h), six);
+  }
+}
+
+TYPED_TEST_P(StreamConformance, CopyAfterAJumpKeepsTheSubstream) {
+  using G = TypeParam;
+  G g = make<G>(9, true, 1);
+  ASSERT_EQ(g.jumpToSubstream(3), noError);
+  sample(g, 2);
+  G copy(g);
+  EXPECT_EQ(copy.getStreamIndex(), 1u);
+  EXPECT_EQ(copy.getSubstreamIndex(), 3u);
+  EXPECT_EQ(sample(copy), sample(g));
+}
+
+TYPED_TEST_P(StreamConformance, StreamsDifferAndSetStateKeepsTheIndices) {
+  using G = TypeParam;
+  G a = make<G>(4, true, 0), b = make<G>(4, true, 1);
+  EXPECT_NE(sample(a), sample(b));
+
+  typename G::State s;
+  a.getState(s);
+  G c = make<G>(4, true, 5);
+  ASSERT_EQ(c.jumpToSubstream(2), noError);
+  ASSERT_EQ(c.setState(s), noError);
+  EXPECT_EQ(c.getStreamIndex(), 5u);
+  EXPECT_EQ(c.getSubstreamIndex(), 2u);
+  EXPECT_EQ(sample(c), sample(a));
+}
+
+TYPED_TEST_P(StreamConformance, AssignmentThroughTheStreamBaseCopiesOnlyItsFields) {
+  using G = TypeParam;
+  G target = make<G>(1, true, 0), source = make<G>(2, false, 6);
+  G twin = make<G>(1, false, 0);
+  ASSERT_EQ(source.jumpToSubstream(3), noError);
+  static_cast<CoreStreamRNG&>(target) = source;
+  EXPECT_FALSE(target.getFullPrecision());
+  EXPECT_EQ(target.getStreamIndex(), 6u);
+  EXPECT_EQ(target.getSubstreamIndex(), 3u);
+  EXPECT_EQ(sample(target), sample(twin));
+}
+
+REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding,
+                            JumpPastTheLastSubstreamIsRefused,
+                            JumpsLandOnTheSubstreamStartFromAnyPosition,
+                            CopyAfterAJumpKeepsTheSubstream,
+                            StreamsDifferAndSetStateKeepsTheIndices,
+                            AssignmentThroughTheStreamBaseCopiesOnlyItsFields);
+
+// using StreamGenerators = ::testing::Types<...>;
+// INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
 
 }  // namespace
