@@ -56,7 +56,7 @@ inline double toUniform(uint32 x) { return static_cast<double>(x) * UNIT; }
 
 mcg16807::mcg16807(uint32 seed, bool fullPrecision)
     : CoreNormalRNG(fullPrecision), current(0) {
-  reset(seed);
+  mcg16807::reset(seed);  // seeding, without a virtual call from the constructor
 }
 
 mcg16807::~mcg16807() = default;
