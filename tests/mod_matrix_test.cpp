@@ -21,7 +21,7 @@ namespace ref = tarn_rng_test::ref;
 const Modulus kModuli[] = {
     {4294967087u, 209},    // mrg32k3a, first component
     {4294944443u, 22853},  // mrg32k3a, second component
-    {4294901762u, 65534},  // the largest c the two folds allow
+    {4294901761u, 65535},  // the largest c the two folds allow
 };
 
 ref::Mat toRef(const Mat3& a) {

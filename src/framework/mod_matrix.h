@@ -17,7 +17,7 @@
 namespace tarn_rng {
 namespace detail {
 
-// A modulus m = 2^32 - c with 0 < c < 2^16 - 1 (so c^2 < m as well).
+// A modulus m = 2^32 - c with 0 < c < 2^16 (so c^2 < m as well).
 struct Modulus {
   uint32 m;
   uint32 c;  // 2^32 - m
