@@ -57,6 +57,13 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::mrg32k3a>(
+      "mrg32k3a", "combined multiple recursive, 2^63 streams of 2^51 substreams; stream 1, substream 3",
+      [](tarn_rng::uint32 seed) {
+        tarn_rng::mrg32k3a g(seed, 1);
+        g.jumpToSubstream(3);
+        return g;
+      });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

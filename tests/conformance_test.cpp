@@ -37,6 +37,20 @@ struct GeneratorTraits<mcg16807> {
   }
 };
 
+template <>
+struct GeneratorTraits<mrg32k3a> {
+  static constexpr const char* name = "mrg32k3a";
+  static constexpr bool readsFullPrecision = true;
+  static constexpr bool unfilledStateRefused = true;
+  static mrg32k3a::State refusedState() {
+    mrg32k3a g;
+    mrg32k3a::State s;
+    g.getState(s);
+    s.elem[3] = 4294944443u;  // the second component's modulus itself
+    return s;
+  }
+};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -86,7 +100,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807>;
+using Generators = ::testing::Types<mcg16807, mrg32k3a>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
@@ -358,5 +372,7 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
 
 // using StreamGenerators = ::testing::Types<...>;
 // INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
+INSTANTIATE_TYPED_TEST_SUITE_P(mrg32k3a, StreamConformance, ::testing::Types<mrg32k3a>,
+                               GeneratorName);
 
 }  // namespace

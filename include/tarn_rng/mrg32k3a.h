@@ -1,0 +1,77 @@
+// mrg32k3a: L'Ecuyer's combined multiple recursive generator MRG32k3a, two
+// order-3 recurrences modulo 2^32 - 209 and 2^32 - 22853 combined by
+// subtraction, with 2^63 streams of 2^127 steps, each divided into 2^51
+// substreams of 2^76 steps, all reached by exact jumps.
+#ifndef TARN_RNG_MRG32K3A_H
+#define TARN_RNG_MRG32K3A_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
+ public:
+  // Twelve words: the current position, the first component's triple
+  // (x0, x1, x2) then the second's (y0, y1, y2), oldest value first; then the
+  // start of the current substream in the same layout. A default-constructed
+  // State holds zeros, which setState refuses.
+  class State {
+   public:
+    uint32 elem[12] = {};
+
+    // The four triples, each three words long.
+    uint32* x() { return elem; }
+    uint32* y() { return elem + 3; }
+    uint32* startX() { return elem + 6; }
+    uint32* startY() { return elem + 9; }
+    const uint32* x() const { return elem; }
+    const uint32* y() const { return elem + 3; }
+    const uint32* startX() const { return elem + 6; }
+    const uint32* startY() const { return elem + 9; }
+
+   private:
+    friend class mrg32k3a;
+    void get(State& dest) const { dest = *this; }
+  };
+
+  explicit mrg32k3a(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
+  mrg32k3a(const mrg32k3a&) = default;
+  mrg32k3a& operator=(const mrg32k3a&) = delete;
+  ~mrg32k3a() override;
+
+  // Seeds with the triples (seed, seed + 1, seed + 2), wrapping in 32 bits and
+  // reduced by each modulus, runs 256 steps, then moves to the start of
+  // stream getStreamIndex() (any 64-bit value) and substream 0.
+  void reset(uint32 seed) override;
+  // Deviates in [0, 1); 0.0 does occur. With fullPrecision off, one step per
+  // deviate, multiples of about 2^-32; with it on, two steps per deviate.
+  void randu(double* out, uint64 n) override;
+
+  // Moves n deviates ahead: n steps, or 2n with fullPrecision on.
+  errorID advance(uint64 n) override;
+  // Moves to substream k of the stream, counting from the start of substream
+  // getSubstreamIndex() as recorded by the last reset or jump.
+  errorID jumpToSubstream(uint64 k) override;
+  uint64 getNumStreams() const override;
+  uint64 getNumSubstreams() const override;
+  uint64 getLog2StreamLen() const override;
+  uint64 getLog2SubstreamLen() const override;
+
+  uint64 NumberElemState() const { return 12; }
+  void getState(State& out) const;
+  // Refuses, with nothing changed, a word not below its modulus (words 0-2 and
+  // 6-8 below 2^32 - 209, the others below 2^32 - 22853) or a triple of three
+  // zeros. Installs words 0-5 only: the start of the current substream, the
+  // indices and fullPrecision stay as they are.
+  errorID setState(const State& in);
+
+ private:
+  State position;  // elem[0..5] current, elem[6..11] start of the substream
+};
+
+static_assert(detail::isPlainRecord<mrg32k3a::State, 12 * sizeof(uint32)>(),
+              "mrg32k3a::State must be exactly its twelve words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_MRG32K3A_H
