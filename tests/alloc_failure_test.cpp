@@ -2,9 +2,8 @@
 // and fail exactly the k-th, or the strong-guarantee tests prove nothing.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstddef>
 #include <new>
-#include <vector>
 
 #include "alloc_failure.h"
 
@@ -12,16 +11,27 @@ namespace {
 
 using tarn_rng_test::AllocationFailure;
 
-struct alignas(64) Wide {
-  double d[8];
-};
+// Explicit calls of the allocation functions: unlike new-expressions, the
+// compiler may not elide them, so the count is the same in every build.
+void allocateThree() {
+  void* plain = ::operator new(sizeof(int));
+  void* aligned = nullptr;
+  void* array = nullptr;
+  try {
+    aligned = ::operator new(64, std::align_val_t{64});
+    array = ::operator new[](10 * sizeof(double));
+  } catch (...) {
+    ::operator delete(aligned, std::align_val_t{64});
+    ::operator delete(plain);
+    throw;
+  }
+  ::operator delete[](array);
+  ::operator delete(aligned, std::align_val_t{64});
+  ::operator delete(plain);
+}
 
 TEST(AllocationFailure, FailsExactlyTheChosenAllocation) {
-  auto three = [] {
-    std::unique_ptr<int> a(new int(1));
-    std::unique_ptr<Wide> b(new Wide());  // the aligned form
-    std::vector<double> c(10);
-  };
+  auto three = [] { allocateThree(); };
   EXPECT_EQ(tarn_rng_test::countAllocations(three), 3);
   for (long k = 1; k <= 3; ++k) {
     AllocationFailure guard(k);
