@@ -168,6 +168,8 @@ TEST(Swb2712, SetStateChecksEachElement) {
     c.change(s, c.value);
     if (c.accepted) {
       ASSERT_EQ(g.setState(s), tarn_rng::noError);
+      double none = 0.0;
+      g.randu(&none, 0);  // an empty request leaves even a borrow of -0.0 as it is
       EXPECT_TRUE(sameRecord(stateOf(g), s));
     } else {
       EXPECT_EQ(g.setState(s), tarn_rng::invalidState);

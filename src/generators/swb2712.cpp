@@ -32,10 +32,11 @@ constexpr uint32 WRITTEN_FIRST = RING - LONG_LAG;
 
 constexpr uint32 SEED_ZERO_WORD = 0x80000000;
 
-// Bits 0x3FEFFFFFFFFFFFFF: 1 - 2^-53, the largest double below 1. Stored in
-// place of d + 1 when that sum rounds to exactly 1 (d in [-2^-54, 0), which
-// ULP > 2^-53 makes possible), so the ring stays in [0, 1).
-constexpr double BELOW_ONE = 0x1.fffffffffffffp-1;
+// When d + 1 rounds to exactly 1.0 (d in [-2^-54, 0), which ULP > 2^-53
+// makes possible), 1 - 2^-53, the largest double below 1, one unit lower in
+// the bit pattern, is stored and delivered instead, so the ring stays in
+// [0, 1) and every deviate below 1.
+constexpr uint64 ONE_BITS = 0x3FF0000000000000;  // 1.0
 
 inline uint64 bitsOf(double d) {
   uint64 u;
@@ -81,28 +82,38 @@ void swb2712::reset(uint32 seed) {
 }
 
 void swb2712::randu(double* out, uint64 n) {
+  if (n == 0) return;
   uint32 p = nextIndex;
-  double c = borrow;
   uint32 mix = mixWord;
+  // The borrow as a bit. A difference of two ring values is never -0.0, so
+  // a zero borrow of either sign leaves it unchanged; and no candidate below
+  // is -0.0 or NaN, so its sign bit says whether it is negative.
+  uint64 borrowing = borrow != 0.0 ? 1 : 0;
   for (uint64 i = 0; i < n; ++i) {
-    double d = (buffer[(p - SHORT_LAG) & RING_MASK] - buffer[(p - LONG_LAG) & RING_MASK]) - c;
-    if (d < 0.0) {
-      d = d + 1.0;
-      c = ULP;
-      if (d == 1.0) d = BELOW_ONE;
-    } else {
-      c = 0.0;
-    }
-    buffer[p] = d;
+    const double diff = buffer[(p - SHORT_LAG) & RING_MASK] - buffer[(p - LONG_LAG) & RING_MASK];
+    const double lessBorrow = diff - ULP;
+    // Every outcome is computed before the borrow is known and then chosen
+    // by masks: the sign of a difference is a coin toss, which as a branch
+    // would be mispredicted every other step, and the chain from one step's
+    // borrow to the next stays a few integer operations long.
+    const uint64 before = uint64{0} - borrowing;
+    const uint64 raw = (bitsOf(lessBorrow) & before) | (bitsOf(diff) & ~before);
+    const uint64 rawPlusOne =
+        (bitsOf(lessBorrow + 1.0) & before) | (bitsOf(diff + 1.0) & ~before);
+    borrowing = raw >> 63;
+    const uint64 after = uint64{0} - borrowing;
+    uint64 d = (rawPlusOne & after) | (raw & ~after);
+    d -= d == ONE_BITS ? 1 : 0;  // a correction that rounded to 1.0 becomes 1 - 2^-53
+    buffer[p] = doubleOf(d);
     p = (p + 1) & RING_MASK;
 
-    uint64 bits = bitsOf(d) ^ mix;
+    d ^= mix;
     mix = detail::xorshiftStep(mix);
-    bits ^= static_cast<uint64>(mix & 0xFFFFFu) << 32;
-    out[i] = doubleOf(bits);
+    d ^= static_cast<uint64>(mix & 0xFFFFFu) << 32;
+    out[i] = doubleOf(d);
   }
   nextIndex = p;
-  borrow = c;
+  borrow = borrowing != 0 ? ULP : 0.0;
   mixWord = mix;
 }
 
