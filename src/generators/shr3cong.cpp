@@ -26,8 +26,7 @@ constexpr uint32 CONG_START = 362436069;
 constexpr uint32 SHR3_START = 521288629;  // the xorshift word for seed 0
 
 // Bits 0x3DEFFFFFFFFFFFFF: 2^-32 - 2^-85, printed 2.328306436538696e-10. With
-// 2^-32 itself every nonzero deviate would come out one unit higher, and
-// r = 2^32 - 1 would round to 1.0.
+// 2^-32 itself every nonzero deviate would come out one unit higher.
 constexpr double K = 0x1.fffffffffffffp-33;
 // Bits 0x3E00000000000000: 2^-31, so int32(r) * SIGNED_SCALE is exact.
 constexpr double SIGNED_SCALE = 0x1p-31;

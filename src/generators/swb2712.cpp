@@ -2,6 +2,7 @@
 // ring of 32 slots, p the slot the next step overwrites:
 //   d = (x[p-12] - x[p-27]) - borrow            two rounded subtractions
 //   d < 0:  d <- d + 1, borrow <- ULP;  else borrow <- 0
+//           (a d + 1 that rounds to 1.0 is stored as 1 - 2^-53)
 //   x[p] <- d,  p <- p + 1 mod 32
 //   Output:  d with fraction bits 0-31 XORed with mixWord, then mixWord
 //            stepped by the xorshift, then bits 32-51 XORed with its low 20
