@@ -64,6 +64,12 @@ int main() {
         g.jumpToSubstream(3);
         return g;
       });
+  ok &= tour<tarn_rng::shr3cong>(
+      "shr3cong", "three-shift xorshift plus the congruential x <- 69069 x + 1234567 mod 2^32",
+      [](tarn_rng::uint32 seed) { return tarn_rng::shr3cong(seed); });
+  ok &= tour<tarn_rng::swb2712>(
+      "swb2712", "subtract-with-borrow on doubles, lags 27 and 12, output scrambled by xorshift",
+      [](tarn_rng::uint32 seed) { return tarn_rng::swb2712(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

@@ -51,6 +51,32 @@ struct GeneratorTraits<mrg32k3a> {
   }
 };
 
+template <>
+struct GeneratorTraits<shr3cong> {
+  static constexpr const char* name = "shr3cong";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static shr3cong::State refusedState() {
+    shr3cong::State s;
+    s.elem[0] = 5;  // any congruential word, but the xorshift word is 0
+    s.elem[1] = 0;
+    return s;
+  }
+};
+
+template <>
+struct GeneratorTraits<swb2712> {
+  static constexpr const char* name = "swb2712";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static swb2712::State refusedState() {
+    swb2712::State s;
+    swb2712(3).getState(s);
+    s.borrow = 0x1p-53;  // the borrow is 0.0 or ULP, never 2^-53
+    return s;
+  }
+};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -100,7 +126,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, mrg32k3a>;
+using Generators = ::testing::Types<mcg16807, mrg32k3a, shr3cong, swb2712>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {

@@ -1,0 +1,75 @@
+// shr3cong and swb2712 array fills side by side with the standard library's
+// nearest engines and their distributions: minstd_rand for the small
+// congruential-style generator, ranlux48 (subtract-with-carry) for the
+// subtract-with-borrow one. Reports ns per value.
+#include <benchmark/benchmark.h>
+
+#include <tarn_rng/shr3cong.h>
+#include <tarn_rng/swb2712.h>
+
+#include <random>
+#include <vector>
+
+#include "per_value.h"
+
+namespace {
+
+template <class G>
+void TarnRandu(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  G g(12345);
+  for (auto _ : state) {
+    g.randu(out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+void Shr3congRandn(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  tarn_rng::shr3cong g(12345);
+  for (auto _ : state) {
+    g.randn(out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+template <class Engine, class Distribution>
+void StdFill(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  Engine e(12345);
+  Distribution dist;
+  for (auto _ : state) {
+    for (double& d : out) d = dist(e);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+using Uniform = std::uniform_real_distribution<double>;
+using Normal = std::normal_distribution<double>;
+
+BENCHMARK(TarnRandu<tarn_rng::shr3cong>)->Name("shr3cong/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(StdFill<std::minstd_rand, Uniform>)
+    ->Name("minstd_rand+uniform_real/randu")
+    ->Arg(1000)
+    ->Arg(1000000);
+BENCHMARK(Shr3congRandn)->Name("shr3cong/randn")->Arg(1000)->Arg(1000000);
+BENCHMARK(StdFill<std::minstd_rand, Normal>)
+    ->Name("minstd_rand+normal/randn")
+    ->Arg(1000)
+    ->Arg(1000000);
+BENCHMARK(TarnRandu<tarn_rng::swb2712>)->Name("swb2712/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(StdFill<std::ranlux48, Uniform>)
+    ->Name("ranlux48+uniform_real/randu")
+    ->Arg(1000)
+    ->Arg(1000000);
+
+}  // namespace

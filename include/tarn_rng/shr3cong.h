@@ -1,0 +1,56 @@
+// shr3cong: Marsaglia's three-shift xorshift generator SHR3 and the 32-bit
+// congruential generator x <- 69069 x + 1234567 mod 2^32, run side by side
+// and added mod 2^32. Uniform deviates in [0, 1) by one multiplication;
+// normal deviates by its own 64-strip rectangle-wedge-tail sampler.
+#ifndef TARN_RNG_SHR3CONG_H
+#define TARN_RNG_SHR3CONG_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
+ public:
+  // Word 0 is the congruential word (any value), word 1 the xorshift word
+  // (never 0). A default-constructed State holds zeros, which setState
+  // refuses.
+  class State {
+   public:
+    uint32 elem[2] = {};
+
+    uint32 congState() const { return elem[0]; }
+    uint32& congState() { return elem[0]; }
+    uint32 shr3State() const { return elem[1]; }
+    uint32& shr3State() { return elem[1]; }
+  };
+
+  explicit shr3cong(uint32 seed = 0, bool fullPrecision = true);
+  shr3cong(const shr3cong&) = default;
+  shr3cong& operator=(const shr3cong&) = delete;
+  ~shr3cong() override;
+
+  // The congruential word restarts from a fixed value; the xorshift word is
+  // the seed, or a fixed nonzero word for seed 0.
+  void reset(uint32 seed) override;
+  // Deviates in [0, 0.9999999997671692]; 0.0 occurs, 1.0 never does.
+  void randu(double* out, uint64 n) override;
+  void randn(double* out, uint64 n) override;
+
+  uint64 NumberElemState() const { return 2; }
+  void getState(State& out) const;
+  // Refuses, with nothing changed, a record whose xorshift word is 0: the
+  // xorshift would stay at 0 for ever. fullPrecision is ignored by this
+  // generator.
+  errorID setState(const State& in);
+
+ private:
+  uint32 congState;
+  uint32 shr3State;  // never 0
+};
+
+static_assert(detail::isPlainRecord<shr3cong::State, 2 * sizeof(uint32)>(),
+              "shr3cong::State must be exactly its two words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_SHR3CONG_H

@@ -1,0 +1,63 @@
+// swb2712: subtract-with-borrow on doubles with lags 27 and 12,
+//   d = x[n-12] - x[n-27] - borrow,  plus 1 and borrow ULP when negative,
+// kept in a ring of 32 values; every output has its 52 fraction bits
+// scrambled by the words of a three-shift xorshift generator. Uniform
+// deviates only: no normals and no streams.
+#ifndef TARN_RNG_SWB2712_H
+#define TARN_RNG_SWB2712_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT swb2712 : public CoreRNG {
+ public:
+  // 33 doubles and 2 words, 272 bytes: the ring, the borrow, the ring slot
+  // the next step overwrites, and the scrambling word. A default-constructed
+  // State holds zeros, which setState refuses.
+  class State {
+   public:
+    double buffer[32] = {};
+    double borrow = 0.0;
+    uint32 nextIndex = 0;
+    uint32 mixWord = 0;
+  };
+
+  explicit swb2712(uint32 seed = 0, bool fullPrecision = true);
+  swb2712(const swb2712&) = default;
+  swb2712& operator=(const swb2712&) = delete;
+  ~swb2712() override;
+
+  // Fills the ring from 53-bit words of the xorshift started at the seed (or
+  // at 2^31 for seed 0), and restarts the scrambling word there.
+  void reset(uint32 seed) override;
+  // Deviates in (0, 1) while the scrambling word is nonzero, which it always
+  // is after reset; a State with scrambling word 0 can give 0.0.
+  void randu(double* out, uint64 n) override;
+
+  uint64 NumberElemState() const { return 35; }
+  void getState(State& out) const;
+  // Accepts every record getState can write. Refuses, with nothing changed:
+  // a ring value that is not in [0, 1) with its sign bit clear; a borrow
+  // other than 0.0 or ULP; a slot index of 32 or more; and a record on which
+  // the recurrence would stay at 0 for ever (borrow 0 and every slot read
+  // before it is rewritten 0). fullPrecision is ignored by this generator.
+  errorID setState(const State& in);
+
+ private:
+  // Bits 0x3CA000000000000E: 2^-53 (1 + 14 2^-52), the double nearest to
+  // 1.11022302462516e-16, slightly more than 2^-53.
+  static constexpr double ULP = 0x1.000000000000Ep-53;
+
+  double buffer[32];  // each in [0, 1)
+  double borrow;      // 0.0 or ULP
+  uint32 nextIndex;   // below 32
+  uint32 mixWord;
+};
+
+static_assert(detail::isPlainRecord<swb2712::State, 33 * sizeof(double) + 2 * sizeof(uint32)>(),
+              "swb2712::State must be exactly its 33 doubles and 2 words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_SWB2712_H
