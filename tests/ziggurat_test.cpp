@@ -89,7 +89,7 @@ struct ScriptedSource {
 };
 
 // A v with v * zigguratX[i+1] == zigguratX[i] exactly, searched among the
-// doubles around the quotient; 0 when none of them hits it.
+// doubles around the quotient (every layer has one); 0 when none hits it.
 double vOnTheEdge(unsigned i) {
   double v = zigguratX[i] / zigguratX[i + 1];
   for (int k = 0; k < 8; ++k) v = std::nextafter(v, 0.0);
@@ -100,12 +100,10 @@ double vOnTheEdge(unsigned i) {
 }
 
 TEST(ZigguratSampler, FastTestAcceptsEquality) {
-  int edges = 0;
   for (unsigned i = 0; i < 256; ++i) {
-    const double v = vOnTheEdge(i);
-    if (i > 0 && v == 0.0) continue;
     SCOPED_TRACE(testing::Message() << "layer " << i);
-    ++edges;
+    const double v = vOnTheEdge(i);  // layer 0: v = 0
+    ASSERT_TRUE(i == 0 || v != 0.0) << "no product hits the edge exactly";
     for (double sign : {1.0, -1.0}) {
       ScriptedSource s{{{i, sign * v}}, {}};
       EXPECT_EQ(bitsOf(zigguratNormal(s)), bitsOf(sign * v * zigguratX[i + 1]));
@@ -125,7 +123,6 @@ TEST(ZigguratSampler, FastTestAcceptsEquality) {
       EXPECT_TRUE(s.used());
     }
   }
-  EXPECT_GT(edges, 100);  // the search hits most layers, layer 0 always
 }
 
 TEST(ZigguratSampler, WedgeRejectsEqualityAndDrawsAFreshCandidate) {
