@@ -164,6 +164,27 @@ TEST(Mt19937ar, FormatSwitchesKeepTheWordSequence) {
   }
 }
 
+TEST(Mt19937ar, ZeroFullPrecisionValueIsDrawnAgain) {
+  // Two zero words temper to zero, so the pair at 100 makes the value 0.0:
+  // it must be dropped, and the value taken from the words at 102 and 103.
+  mt19937ar g(17);
+  uniforms(g, 1);
+  mt19937ar::State zeroPair;
+  g.getState(zeroPair);
+  zeroPair.words()[100] = 0;
+  zeroPair.words()[101] = 0;
+  mt19937ar::State after = zeroPair;
+  zeroPair.position() = 100;
+  after.position() = 102;
+  for (std::size_t n : {1, 5}) {
+    SCOPED_TRACE(testing::Message() << n << " values");
+    mt19937ar skipping, reference;
+    ASSERT_EQ(skipping.setState(zeroPair), tarn_rng::noError);
+    ASSERT_EQ(reference.setState(after), tarn_rng::noError);
+    EXPECT_EQ(bitsOf(uniforms(skipping, n)), bitsOf(uniforms(reference, n)));
+  }
+}
+
 TEST(Mt19937ar, PositionCountsWordsTaken) {
   mt19937ar g;
   mt19937ar::State s;
