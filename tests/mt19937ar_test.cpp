@@ -137,6 +137,33 @@ TEST(Mt19937ar, NormalsRunTheSamplerOnTheSameWords) {
   }
 }
 
+// Records the size of every randu call the sampler makes through the
+// virtual operation, and forwards it.
+class RecordingTwister : public mt19937ar {
+ public:
+  using mt19937ar::mt19937ar;
+  void randu(double* out, tarn_rng::uint64 n) override {
+    calls.push_back(n);
+    mt19937ar::randu(out, n);
+  }
+  std::vector<tarn_rng::uint64> calls;
+};
+
+TEST(Mt19937ar, WedgeAndTailUniformsComeThroughTheVirtualRandu) {
+  // One call of 1 value per wedge test, one call of 2 per tail attempt.
+  RecordingTwister g(99);
+  mt19937ar plain(99);
+  EXPECT_EQ(bitsOf(normals(g, 20000)), bitsOf(normals(plain, 20000)));
+  std::size_t ones = 0, twos = 0;
+  for (tarn_rng::uint64 n : g.calls) {
+    ones += n == 1;
+    twos += n == 2;
+  }
+  EXPECT_EQ(ones + twos, g.calls.size());
+  EXPECT_GT(ones, 100u);
+  EXPECT_GT(twos, 0u);
+}
+
 TEST(Mt19937ar, FormatSwitchesKeepTheWordSequence) {
   // One 32-bit value leaves the position odd, so the 312th 53-bit value takes
   // word 623 and, after the regeneration, word 0 of the next array.
