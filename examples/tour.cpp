@@ -70,6 +70,9 @@ int main() {
   ok &= tour<tarn_rng::swb2712>(
       "swb2712", "subtract-with-borrow on doubles, lags 27 and 12, output scrambled by xorshift",
       [](tarn_rng::uint32 seed) { return tarn_rng::swb2712(seed); });
+  ok &= tour<tarn_rng::mt19937ar>(
+      "mt19937ar", "Mersenne Twister MT19937, 53-bit uniforms from two words, ziggurat normals",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mt19937ar(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

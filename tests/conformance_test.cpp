@@ -77,6 +77,19 @@ struct GeneratorTraits<swb2712> {
   }
 };
 
+template <>
+struct GeneratorTraits<mt19937ar> {
+  static constexpr const char* name = "mt19937ar";
+  static constexpr bool readsFullPrecision = true;
+  static constexpr bool unfilledStateRefused = true;
+  static mt19937ar::State refusedState() {
+    mt19937ar::State s;
+    s.words()[5] = 1;
+    s.position() = 625;  // one past the regeneration mark
+    return s;
+  }
+};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -126,7 +139,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, mrg32k3a, shr3cong, swb2712>;
+using Generators = ::testing::Types<mcg16807, mrg32k3a, mt19937ar, shr3cong, swb2712>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {

@@ -7,5 +7,6 @@
 #include "tarn_rng/mrg32k3a.h"
 #include "tarn_rng/shr3cong.h"
 #include "tarn_rng/swb2712.h"
+#include "tarn_rng/mt19937ar.h"
 
 #endif  // TARN_RNG_TARN_RNG_H
