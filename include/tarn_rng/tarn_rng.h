@@ -4,5 +4,6 @@
 
 #include "tarn_rng/core.h"
 #include "tarn_rng/mcg16807.h"
+#include "tarn_rng/mlfg6331_64.h"
 
 #endif  // TARN_RNG_TARN_RNG_H
