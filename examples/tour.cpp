@@ -57,6 +57,9 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::mlfg6331_64>(
+      "mlfg6331_64", "multiplicative lagged Fibonacci, x_n = x_(n-63) x_(n-31) mod 2^64",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mlfg6331_64(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

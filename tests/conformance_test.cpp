@@ -37,6 +37,20 @@ struct GeneratorTraits<mcg16807> {
   }
 };
 
+template <>
+struct GeneratorTraits<mlfg6331_64> {
+  static constexpr const char* name = "mlfg6331_64";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static mlfg6331_64::State refusedState() {
+    mlfg6331_64 g;
+    mlfg6331_64::State s;
+    g.getState(s);
+    s.elem[20] += 1;  // every lag-table word is odd
+    return s;
+  }
+};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -86,7 +100,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807>;
+using Generators = ::testing::Types<mcg16807, mlfg6331_64>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
@@ -358,5 +372,7 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
 
 // using StreamGenerators = ::testing::Types<...>;
 // INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
+INSTANTIATE_TYPED_TEST_SUITE_P(mlfg6331_64, StreamConformance, ::testing::Types<mlfg6331_64>,
+                               GeneratorName);
 
 }  // namespace

@@ -73,17 +73,34 @@ void reduce(uint64* c, Reading r) {
   }
 }
 
-// g <- g^2 mod the trinomial; w is scratch of EXTENDED words. Each cross
-// product is formed once and doubled.
-void square(uint64* g, uint64* w, Reading r) {
-  for (int m = 0; m < EXTENDED; ++m) w[m] = 0;
-  for (int i = 0; i < R; ++i) {
-    const uint64 gi = g[i];
-    w[2 * i] += gi * gi;
-    const uint64 twice = gi + gi;
+// w[i + j] += a[i] * b[j] for i < N, j < M. Fixed trip counts keep the
+// loops free of mispredicted exits.
+template <int N, int M>
+void multiplyAdd(uint64* w, const uint64* a, const uint64* b) {
+  for (int i = 0; i < N; ++i) {
+    const uint64 ai = a[i];
     uint64* row = w + i;
-    for (int j = i + 1; j < R; ++j) row[j] += twice * g[j];
+    for (int j = 0; j < M; ++j) row[j] += ai * b[j];
   }
+}
+
+// g <- g^2 mod the trinomial; w is scratch of EXTENDED words. With g split
+// at z^32 and z^16, each cross product is formed once against the doubled
+// coefficients d = 2g: 2481 products instead of 3969.
+void square(uint64* g, uint64* w, Reading r) {
+  uint64 d[R];
+  for (int t = 0; t < R; ++t) d[t] = g[t] + g[t];
+  for (int m = 0; m < EXTENDED; ++m) w[m] = 0;
+  // Low half g[0..31]: its square, from quarters of 16.
+  multiplyAdd<16, 16>(w, g, g);
+  multiplyAdd<16, 16>(w + 16, g, d + 16);
+  multiplyAdd<16, 16>(w + 32, g + 16, g + 16);
+  // High half g[32..62]: its square at z^64, from 16 and 15 terms.
+  multiplyAdd<16, 16>(w + 64, g + 32, g + 32);
+  multiplyAdd<16, 15>(w + 80, g + 32, d + 48);
+  multiplyAdd<15, 15>(w + 96, g + 48, g + 48);
+  // Twice low times high, at z^32.
+  multiplyAdd<32, 31>(w + 32, g, d + 32);
   reduce(w, r);
   for (int t = 0; t < R; ++t) g[t] = w[t];
 }
@@ -91,11 +108,7 @@ void square(uint64* g, uint64* w, Reading r) {
 // g <- g * h mod the trinomial; w is scratch of EXTENDED words.
 void multiply(uint64* g, const uint64* h, uint64* w, Reading r) {
   for (int m = 0; m < EXTENDED; ++m) w[m] = 0;
-  for (int i = 0; i < R; ++i) {
-    const uint64 gi = g[i];
-    uint64* row = w + i;
-    for (int j = 0; j < R; ++j) row[j] += gi * h[j];
-  }
+  multiplyAdd<R, R>(w, g, h);
   reduce(w, r);
   for (int t = 0; t < R; ++t) g[t] = w[t];
 }
@@ -118,21 +131,24 @@ int bitLength(uint64 v) {
 }
 
 // g <- z^(count * 2^log2Unit) mod the trinomial, count >= 1. Whole
-// substreams come from the tables, one product per set bit of count; any
-// other length by square-and-multiply from z.
+// substreams come from the tables, one product per nonzero two-bit digit of
+// count; any other length by square-and-multiply from z.
 void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
   for (int t = 0; t < R; ++t) g[t] = 0;
   if (log2Unit == SUBSTREAM_LOG2 && count < TABLED_COUNTS) {
-    const auto& rows =
-        r == Reading::forward ? FORWARD_SUBSTREAM_POWERS : BACKWARD_SUBSTREAM_POWERS;
+    const bool fwd = r == Reading::forward;
+    const auto& powers = fwd ? FORWARD_SUBSTREAM_POWERS : BACKWARD_SUBSTREAM_POWERS;
+    const auto& threes = fwd ? FORWARD_SUBSTREAM_THREES : BACKWARD_SUBSTREAM_THREES;
     bool first = true;
-    for (int j = 0; j < 51; ++j) {
-      if (((count >> j) & 1) == 0) continue;
+    for (int bit = 0; bit < 51; bit += 2) {
+      const uint64 digit = (count >> bit) & 3;
+      if (digit == 0) continue;
+      const uint64* h = digit == 3 ? threes[bit / 2] : powers[bit + (digit == 2 ? 1 : 0)];
       if (first) {
-        for (int t = 0; t < R; ++t) g[t] = rows[j][t];
+        for (int t = 0; t < R; ++t) g[t] = h[t];
         first = false;
       } else {
-        multiply(g, rows[j], w, r);
+        multiply(g, h, w, r);
       }
     }
     return;
@@ -197,22 +213,26 @@ SignExponent discreteLog(uint64 w) {
   // 3 = 3 mod 4 and 3^(2^i) = 1 + 2^(i+2) * odd for i >= 1, so once the
   // lower bits of e are divided out, bit i of e is bit i + 2 of the rest
   // (bit 1 for i = 0).
+  // The bits are unpredictable, so the factor is selected, not branched on.
   uint64 e = (y >> 1) & 1;
-  if (e) y *= INVERSE_POWERS_OF_3.v[0];
+  y *= e ? INVERSE_POWERS_OF_3.v[0] : 1;
   for (int i = 1; i < 62; ++i) {
     const uint64 bit = (y >> (i + 2)) & 1;
     e |= bit << i;
-    if (bit) y *= INVERSE_POWERS_OF_3.v[i];
+    y *= bit ? INVERSE_POWERS_OF_3.v[i] : 1;
   }
   assert(y == 1);
   return {sign, e};
 }
 
 uint64 wordOf(uint64 sign, uint64 exponent) {
-  uint64 w = 1;
-  for (int i = 0; i < 62; ++i) {
-    if ((exponent >> i) & 1) w *= POWERS_OF_3.v[i];
+  // Two independent products halve the chain of dependent multiplications.
+  uint64 low = 1, high = 1;
+  for (int i = 0; i < 31; ++i) {
+    low *= ((exponent >> i) & 1) ? POWERS_OF_3.v[i] : 1;
+    high *= ((exponent >> (i + 31)) & 1) ? POWERS_OF_3.v[i + 31] : 1;
   }
+  const uint64 w = low * high;
   return (sign & 1) ? 0 - w : w;
 }
 
