@@ -344,7 +344,9 @@ TEST(Mlfg6331_64, JumpsMatchExplicitSteps) {
 // (count * 2^10) * 2^62 goes through square-and-multiply, which the test
 // above checks against stepping.
 TEST(Mlfg6331_64, SubstreamTablesAgreeWithSquaring) {
-  const uint64 counts[] = {1, 2, 3, 0x5555555555555, (uint64{1} << 50), (uint64{1} << 51) - 1};
+  // Digits of every value: 1s, 2s, 3s, the top bit alone, and a mix.
+  const uint64 counts[] = {1, 2, 3, 0x5555555555555, 0x2AAAAAAAAAAAA, (uint64{1} << 51) - 1,
+                           (uint64{1} << 50), 0x4D2C3B1A09876};
   for (uint64 c : counts) {
     SCOPED_TRACE(testing::Message() << "count " << c);
     const Windows start = randomWindows(c);

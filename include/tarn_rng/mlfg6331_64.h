@@ -43,9 +43,11 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   ~mlfg6331_64() override;
 
   // Seeds substream 0 of the stored stream. A stream at or above
-  // getNumStreams() is outside the generator's range: it is seeded all the
-  // same, but its State holds a start exponent of 2^62 or more, which
-  // setState does not accept back.
+  // getNumStreams() is outside the generator's range. It is seeded all the
+  // same, but its second start exponent, 2 * stream mod 2^64, is kept as it
+  // is; when that is 2^62 or more (every stream from 2^61 to 2^63 - 1, for
+  // one) a State taken there is refused by setState, until a
+  // jumpToSubstream to another substream reduces the start.
   void reset(uint32 seed) override;
   // fullPrecision is not read: both settings give the same deviates.
   void randu(double* out, uint64 n) override;

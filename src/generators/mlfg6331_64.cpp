@@ -141,7 +141,7 @@ void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
     const auto& threes = fwd ? FORWARD_SUBSTREAM_THREES : BACKWARD_SUBSTREAM_THREES;
     bool first = true;
     for (int bit = 0; bit < 51; bit += 2) {
-      const uint64 digit = (count >> bit) & 3;
+      const uint64 digit = (count >> bit) & 3;  // bit 50 alone in the top digit
       if (digit == 0) continue;
       const uint64* h = digit == 3 ? threes[bit / 2] : powers[bit + (digit == 2 ? 1 : 0)];
       if (first) {
