@@ -24,13 +24,192 @@
 #include "generators/mlfg6331_64_arith.h"
 
 namespace tarn_rng {
+namespace {
+
+using namespace detail::mlfg6331_64_arith;
+
+constexpr int LAGS = 63;
+constexpr int SHORT = 31;
+constexpr int EXPONENTS = 63;  // State word of substreamExponents[0]
+constexpr int SIGNS = 126;
+constexpr int LAG_INDEX = 127;
+
+constexpr uint64 SEED_MODULUS = 0x1FFFFFFFFFFFFFFF;     // 2^61 - 1, prime
+constexpr uint64 SEED_MULTIPLIER = 0x1196043E4F1239C6;  // 1267205010812451270
+constexpr uint64 SEEDED_SIGNS = 0x6DB6DB6DB6DB6DB6;     // word i negated when i mod 3 != 0
+constexpr int ODD_EXPONENT_WORD = 16;
+
+constexpr double HIGH_HALF = 0x1p32;                 // 0x41F0000000000000
+constexpr double OUTPUT_SCALE = 0x1p-64;             // 0x3BF0000000000000
+constexpr double BELOW_ONE = 0x1.fffffffffffffp-1;   // 0x3FEFFFFFFFFFFFFF, 1 - 2^-53
+
+// (SEED_MULTIPLIER * y + i) mod (2^61 - 1) for y below the modulus, without
+// 128-bit arithmetic: with y = yh 2^31 + yl and a = ah 2^31 + al, 2^62 = 2
+// and 2^61 = 1 (mod 2^61 - 1) fold the 122-bit product onto four terms that
+// sum below 2^64.
+uint64 seedStep(uint64 y, uint64 i) {
+  constexpr uint64 low31 = (uint64{1} << 31) - 1;
+  constexpr uint64 ah = SEED_MULTIPLIER >> 31;
+  constexpr uint64 al = SEED_MULTIPLIER & low31;
+  const uint64 yh = y >> 31;
+  const uint64 yl = y & low31;
+  const uint64 c = yl * ah + yh * al;  // below 2^62
+  uint64 v = 2 * yh * ah + (c >> 30) + ((c & ((uint64{1} << 30) - 1)) << 31) + yl * al;
+  v = (v & SEED_MODULUS) + (v >> 61);
+  v += i;
+  v = (v & SEED_MODULUS) + (v >> 61);
+  if (v >= SEED_MODULUS) v -= SEED_MODULUS;
+  return v;
+}
+
+inline double toUniform(uint64 x) {
+  const double h = static_cast<double>(static_cast<std::int64_t>(x >> 32)) * HIGH_HALF;
+  const double l = static_cast<double>(static_cast<std::int64_t>(x & 0xFFFFFFFF));
+  const double u = (h + l) * OUTPUT_SCALE;
+  return u == 1.0 ? BELOW_ONE : u;
+}
+
+}  // namespace
+
+mlfg6331_64::mlfg6331_64(uint32 seed, uint64 stream, bool fullPrecision)
+    : CoreStreamRNG(stream, fullPrecision) {
+  reset(seed);
+}
+
+mlfg6331_64::~mlfg6331_64() = default;
+
+void mlfg6331_64::reset(uint32 seed) {
+  const uint64 s = streamIndex;
+  uint64* table = state.elem;
+  uint64* exponents = state.elem + EXPONENTS;
+  exponents[0] = 0;
+  // Not reduced modulo 2^62: below it for every stream in range.
+  exponents[1] = 2 * s;
+  const uint64 wide = seed;
+  uint64 y = (((wide << 29) | wide) + 1) ^ s;
+  y %= SEED_MODULUS;
+  for (int i = 2; i < LAGS; ++i) {
+    y = seedStep(y, static_cast<uint64>(i));
+    exponents[i] = 2 * y + (i == ODD_EXPONENT_WORD ? 1 : 0);
+  }
+  state.elem[SIGNS] = SEEDED_SIGNS;
+  for (int i = 0; i < LAGS; ++i) table[i] = wordOf(SEEDED_SIGNS >> i, exponents[i]);
+  state.elem[LAG_INDEX] = LAGS - 1;
+  substreamIndex = 0;
+}
+
+void mlfg6331_64::randu(double* out, uint64 n) {
+  uint64* t = state.elem;
+  uint64 newest = state.elem[LAG_INDEX];
+  // Runs of slots whose partner 31 steps back sits at a fixed offset: slots
+  // 0-30 pair with slot + 32, slots 31-62 with slot - 31 (already renewed in
+  // this pass of the ring). Within a run nothing wraps.
+  while (n > 0) {
+    const uint64 first = newest == LAGS - 1 ? 0 : newest + 1;
+    if (first < SHORT) {
+      const uint64 m = n < SHORT - first ? n : SHORT - first;
+      uint64* slot = t + first;
+      for (uint64 k = 0; k < m; ++k) {
+        const uint64 x = slot[k] * slot[k + 32];
+        slot[k] = x;
+        out[k] = toUniform(x);
+      }
+      newest = first + m - 1;
+      n -= m;
+      out += m;
+    } else {
+      const uint64 m = n < LAGS - first ? n : LAGS - first;
+      uint64* slot = t + first;
+      for (uint64 k = 0; k < m; ++k) {
+        const uint64 x = slot[k] * slot[k - SHORT];
+        slot[k] = x;
+        out[k] = toUniform(x);
+      }
+      newest = first + m - 1;
+      n -= m;
+      out += m;
+    }
+  }
+  state.elem[LAG_INDEX] = newest;
+}
+
+void mlfg6331_64::getState(State& out) const { state.get(out); }
+
+errorID mlfg6331_64::setState(const State& in) {
+  for (int j = 0; j < LAGS; ++j) {
+    if ((in.elem[j] & 1) == 0) return invalidState;
+  }
+  uint64 anyExponent = 0;
+  for (int j = 0; j < LAGS; ++j) {
+    const uint64 e = in.elem[EXPONENTS + j];
+    if (e > EXPONENT_MASK) return invalidState;
+    anyExponent |= e;
+  }
+  if (anyExponent == 0) return invalidState;
+  const uint64 signs = in.elem[SIGNS];
+  if (signs == 0 || (signs >> 63) != 0) return invalidState;
+  if (in.elem[LAG_INDEX] >= static_cast<uint64>(State::L)) return invalidState;
+
+  for (int j = 0; j < LAGS; ++j) state.elem[j] = in.elem[j];
+  state.elem[LAG_INDEX] = in.elem[LAG_INDEX];
+  return noError;
+}
+
+errorID mlfg6331_64::advance(uint64 n) {
+  if (n == 0) return noError;
+  std::unique_ptr<uint64[]> E(new uint64[LAGS]);
+  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
+  const uint64 newest = state.elem[LAG_INDEX];
+  for (int j = 0; j < LAGS; ++j) {
+    const SignExponent p = discreteLog(state.elem[(newest + 1 + j) % LAGS]);
+    S[j] = p.sign;
+    E[j] = p.exponent;
+  }
+  jumpForward(E.get(), S.get(), n, 0);
+  // The oldest word lands where n draws would have put it.
+  const uint64 oldest = (newest + 1 + n % LAGS) % LAGS;
+  for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
+  state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
+  return noError;
+}
+
+errorID mlfg6331_64::jumpToSubstream(uint64 k) {
+  if (k > getNumSubstreams() - 1) return invalidSubstream;
+  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
+  uint64* E = state.elem + EXPONENTS;
+  const uint64 signs = state.elem[SIGNS];
+  for (int j = 0; j < LAGS; ++j) S[j] = (signs >> j) & 1;
+  // From the stored start, not the current words: draws since the last
+  // jump or reset do not move where this lands.
+  const uint64 current = substreamIndex;
+  if (k > current) {
+    jumpForward(E, S.get(), k - current, getLog2SubstreamLen());
+  } else if (k < current) {
+    jumpBackward(E, S.get(), current - k, getLog2SubstreamLen());
+  }
+  uint64 newSigns = 0;
+  for (int j = 0; j < LAGS; ++j) {
+    state.elem[j] = wordOf(S[j], E[j]);
+    newSigns |= S[j] << j;
+  }
+  state.elem[SIGNS] = newSigns;
+  state.elem[LAG_INDEX] = LAGS - 1;
+  substreamIndex = k;
+  return noError;
+}
+
+uint64 mlfg6331_64::getNumStreams() const { return uint64{1} << 61; }
+uint64 mlfg6331_64::getNumSubstreams() const { return uint64{1} << 51; }
+uint64 mlfg6331_64::getLog2StreamLen() const { return 124; }
+uint64 mlfg6331_64::getLog2SubstreamLen() const { return 72; }
+
+// The sign-exponent arithmetic of the jumps.
 namespace detail {
 namespace mlfg6331_64_arith {
 namespace {
 
 constexpr int R = 63;             // long lag, and the window length
 constexpr int EXTENDED = 2 * R - 1;  // a window and the 62 terms after it
-constexpr uint64 EXPONENT_MASK = (uint64{1} << 62) - 1;  // 3 has order 2^62
 constexpr uint64 SUBSTREAM_LOG2 = 72;
 constexpr uint64 TABLED_COUNTS = uint64{1} << 51;  // rows of the tables below
 
@@ -246,184 +425,5 @@ void jumpBackward(uint64* E, uint64* S, uint64 count, uint64 log2Unit) {
 
 }  // namespace mlfg6331_64_arith
 }  // namespace detail
-
-namespace {
-
-using namespace detail::mlfg6331_64_arith;
-
-constexpr int LAGS = 63;
-constexpr int SHORT = 31;
-constexpr int EXPONENTS = 63;  // State word of substreamExponents[0]
-constexpr int SIGNS = 126;
-constexpr int LAG_INDEX = 127;
-
-constexpr uint64 SEED_MODULUS = 0x1FFFFFFFFFFFFFFF;     // 2^61 - 1, prime
-constexpr uint64 SEED_MULTIPLIER = 0x1196043E4F1239C6;  // 1267205010812451270
-constexpr uint64 SEEDED_SIGNS = 0x6DB6DB6DB6DB6DB6;     // word i negated when i mod 3 != 0
-constexpr int ODD_EXPONENT_WORD = 16;
-
-constexpr double HIGH_HALF = 0x1p32;                 // 0x41F0000000000000
-constexpr double OUTPUT_SCALE = 0x1p-64;             // 0x3BF0000000000000
-constexpr double BELOW_ONE = 0x1.fffffffffffffp-1;   // 0x3FEFFFFFFFFFFFFF, 1 - 2^-53
-
-// (SEED_MULTIPLIER * y + i) mod (2^61 - 1) for y below the modulus, without
-// 128-bit arithmetic: with y = yh 2^31 + yl and a = ah 2^31 + al, 2^62 = 2
-// and 2^61 = 1 (mod 2^61 - 1) fold the 122-bit product onto four terms that
-// sum below 2^64.
-uint64 seedStep(uint64 y, uint64 i) {
-  constexpr uint64 low31 = (uint64{1} << 31) - 1;
-  constexpr uint64 ah = SEED_MULTIPLIER >> 31;
-  constexpr uint64 al = SEED_MULTIPLIER & low31;
-  const uint64 yh = y >> 31;
-  const uint64 yl = y & low31;
-  const uint64 c = yl * ah + yh * al;  // below 2^62
-  uint64 v = 2 * yh * ah + (c >> 30) + ((c & ((uint64{1} << 30) - 1)) << 31) + yl * al;
-  v = (v & SEED_MODULUS) + (v >> 61);
-  v += i;
-  v = (v & SEED_MODULUS) + (v >> 61);
-  if (v >= SEED_MODULUS) v -= SEED_MODULUS;
-  return v;
-}
-
-inline double toUniform(uint64 x) {
-  const double h = static_cast<double>(static_cast<std::int64_t>(x >> 32)) * HIGH_HALF;
-  const double l = static_cast<double>(static_cast<std::int64_t>(x & 0xFFFFFFFF));
-  const double u = (h + l) * OUTPUT_SCALE;
-  return u == 1.0 ? BELOW_ONE : u;
-}
-
-}  // namespace
-
-mlfg6331_64::mlfg6331_64(uint32 seed, uint64 stream, bool fullPrecision)
-    : CoreStreamRNG(stream, fullPrecision) {
-  reset(seed);
-}
-
-mlfg6331_64::~mlfg6331_64() = default;
-
-void mlfg6331_64::reset(uint32 seed) {
-  const uint64 s = streamIndex;
-  uint64* table = state.elem;
-  uint64* exponents = state.elem + EXPONENTS;
-  exponents[0] = 0;
-  // Not reduced modulo 2^62: below it for every stream in range.
-  exponents[1] = 2 * s;
-  const uint64 wide = seed;
-  uint64 y = (((wide << 29) | wide) + 1) ^ s;
-  y %= SEED_MODULUS;
-  for (int i = 2; i < LAGS; ++i) {
-    y = seedStep(y, static_cast<uint64>(i));
-    exponents[i] = 2 * y + (i == ODD_EXPONENT_WORD ? 1 : 0);
-  }
-  state.elem[SIGNS] = SEEDED_SIGNS;
-  for (int i = 0; i < LAGS; ++i) table[i] = wordOf(SEEDED_SIGNS >> i, exponents[i]);
-  state.elem[LAG_INDEX] = LAGS - 1;
-  substreamIndex = 0;
-}
-
-void mlfg6331_64::randu(double* out, uint64 n) {
-  uint64* t = state.elem;
-  uint64 newest = state.elem[LAG_INDEX];
-  // Runs of slots whose partner 31 steps back sits at a fixed offset: slots
-  // 0-30 pair with slot + 32, slots 31-62 with slot - 31 (already renewed in
-  // this pass of the ring). Within a run nothing wraps.
-  while (n > 0) {
-    const uint64 first = newest == LAGS - 1 ? 0 : newest + 1;
-    if (first < SHORT) {
-      const uint64 m = n < SHORT - first ? n : SHORT - first;
-      uint64* slot = t + first;
-      for (uint64 k = 0; k < m; ++k) {
-        const uint64 x = slot[k] * slot[k + 32];
-        slot[k] = x;
-        out[k] = toUniform(x);
-      }
-      newest = first + m - 1;
-      n -= m;
-      out += m;
-    } else {
-      const uint64 m = n < LAGS - first ? n : LAGS - first;
-      uint64* slot = t + first;
-      for (uint64 k = 0; k < m; ++k) {
-        const uint64 x = slot[k] * slot[k - SHORT];
-        slot[k] = x;
-        out[k] = toUniform(x);
-      }
-      newest = first + m - 1;
-      n -= m;
-      out += m;
-    }
-  }
-  state.elem[LAG_INDEX] = newest;
-}
-
-errorID mlfg6331_64::advance(uint64 n) {
-  if (n == 0) return noError;
-  std::unique_ptr<uint64[]> E(new uint64[LAGS]);
-  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
-  const uint64 newest = state.elem[LAG_INDEX];
-  for (int j = 0; j < LAGS; ++j) {
-    const SignExponent p = discreteLog(state.elem[(newest + 1 + j) % LAGS]);
-    S[j] = p.sign;
-    E[j] = p.exponent;
-  }
-  jumpForward(E.get(), S.get(), n, 0);
-  // The oldest word lands where n draws would have put it.
-  const uint64 oldest = (newest + 1 + n % LAGS) % LAGS;
-  for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
-  state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
-  return noError;
-}
-
-errorID mlfg6331_64::jumpToSubstream(uint64 k) {
-  if (k > getNumSubstreams() - 1) return invalidSubstream;
-  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
-  uint64* E = state.elem + EXPONENTS;
-  const uint64 signs = state.elem[SIGNS];
-  for (int j = 0; j < LAGS; ++j) S[j] = (signs >> j) & 1;
-  // From the stored start, not the current words: draws since the last
-  // jump or reset do not move where this lands.
-  const uint64 current = substreamIndex;
-  if (k > current) {
-    jumpForward(E, S.get(), k - current, getLog2SubstreamLen());
-  } else if (k < current) {
-    jumpBackward(E, S.get(), current - k, getLog2SubstreamLen());
-  }
-  uint64 newSigns = 0;
-  for (int j = 0; j < LAGS; ++j) {
-    state.elem[j] = wordOf(S[j], E[j]);
-    newSigns |= S[j] << j;
-  }
-  state.elem[SIGNS] = newSigns;
-  state.elem[LAG_INDEX] = LAGS - 1;
-  substreamIndex = k;
-  return noError;
-}
-
-uint64 mlfg6331_64::getNumStreams() const { return uint64{1} << 61; }
-uint64 mlfg6331_64::getNumSubstreams() const { return uint64{1} << 51; }
-uint64 mlfg6331_64::getLog2StreamLen() const { return 124; }
-uint64 mlfg6331_64::getLog2SubstreamLen() const { return 72; }
-
-void mlfg6331_64::getState(State& out) const { state.get(out); }
-
-errorID mlfg6331_64::setState(const State& in) {
-  for (int j = 0; j < LAGS; ++j) {
-    if ((in.elem[j] & 1) == 0) return invalidState;
-  }
-  uint64 anyExponent = 0;
-  for (int j = 0; j < LAGS; ++j) {
-    const uint64 e = in.elem[EXPONENTS + j];
-    if (e > EXPONENT_MASK) return invalidState;
-    anyExponent |= e;
-  }
-  if (anyExponent == 0) return invalidState;
-  const uint64 signs = in.elem[SIGNS];
-  if (signs == 0 || (signs >> 63) != 0) return invalidState;
-  if (in.elem[LAG_INDEX] >= static_cast<uint64>(State::L)) return invalidState;
-
-  for (int j = 0; j < LAGS; ++j) state.elem[j] = in.elem[j];
-  state.elem[LAG_INDEX] = in.elem[LAG_INDEX];
-  return noError;
-}
 
 }  // namespace tarn_rng

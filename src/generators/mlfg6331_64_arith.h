@@ -9,6 +9,9 @@ namespace tarn_rng {
 namespace detail {
 namespace mlfg6331_64_arith {
 
+// 3 has order 2^62 modulo 2^64: exponents are taken modulo 2^62.
+inline constexpr uint64 EXPONENT_MASK = (uint64{1} << 62) - 1;
+
 // An odd word w as (-1)^sign * 3^exponent mod 2^64, 0 <= exponent < 2^62.
 struct SignExponent {
   uint64 sign;
