@@ -161,6 +161,12 @@ TEST(Mlfg6331_64, OutputRoundsToNearestEvenAndNeverReachesOne) {
     ASSERT_EQ(g.setState(nextWordIs(c.x)), noError);
     EXPECT_EQ(bitsOf(draw(g, 1)[0]), c.bits);
   }
+  // Every odd word that rounds to 1.0 is replaced.
+  for (uint64 x = 0 - uint64{1023}; x != 1; x += 2) {
+    mlfg6331_64 g;
+    ASSERT_EQ(g.setState(nextWordIs(x)), noError);
+    ASSERT_EQ(bitsOf(draw(g, 1)[0]), kBelowOne) << std::hex << "x = 0x" << x;
+  }
 }
 
 TEST(Mlfg6331_64, LagIndexRunsRoundTheRing) {
