@@ -57,6 +57,9 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::mlfg6331_64>(
+      "mlfg6331_64", "multiplicative lagged Fibonacci, x_n = x_(n-63) x_(n-31) mod 2^64",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mlfg6331_64(seed); });
   ok &= tour<tarn_rng::mrg32k3a>(
       "mrg32k3a", "combined multiple recursive, 2^63 streams of 2^51 substreams; stream 1, substream 3",
       [](tarn_rng::uint32 seed) {

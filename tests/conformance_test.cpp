@@ -38,6 +38,20 @@ struct GeneratorTraits<mcg16807> {
 };
 
 template <>
+struct GeneratorTraits<mlfg6331_64> {
+  static constexpr const char* name = "mlfg6331_64";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static mlfg6331_64::State refusedState() {
+    mlfg6331_64 g;
+    mlfg6331_64::State s;
+    g.getState(s);
+    s.elem[20] += 1;  // every lag-table word is odd
+    return s;
+  }
+};
+
+template <>
 struct GeneratorTraits<mrg32k3a> {
   static constexpr const char* name = "mrg32k3a";
   static constexpr bool readsFullPrecision = true;
@@ -139,7 +153,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, mrg32k3a, mt19937ar, shr3cong, swb2712>;
+using Generators = ::testing::Types<mcg16807, mlfg6331_64, mrg32k3a, mt19937ar, shr3cong, swb2712>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
@@ -411,6 +425,8 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
 
 // using StreamGenerators = ::testing::Types<...>;
 // INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
+INSTANTIATE_TYPED_TEST_SUITE_P(mlfg6331_64, StreamConformance, ::testing::Types<mlfg6331_64>,
+                               GeneratorName);
 INSTANTIATE_TYPED_TEST_SUITE_P(mrg32k3a, StreamConformance, ::testing::Types<mrg32k3a>,
                                GeneratorName);
 

@@ -4,6 +4,7 @@
 
 #include "tarn_rng/core.h"
 #include "tarn_rng/mcg16807.h"
+#include "tarn_rng/mlfg6331_64.h"
 #include "tarn_rng/mrg32k3a.h"
 #include "tarn_rng/shr3cong.h"
 #include "tarn_rng/swb2712.h"

@@ -1,0 +1,86 @@
+// mlfg6331_64 array fills side by side with std::mt19937_64 and
+// std::uniform_real_distribution<double>, reporting ns per value; and the
+// cost of the longest jumps beside the time to draw 10^4 values, all in one
+// run so that the ratios are measured under the same load.
+#include <benchmark/benchmark.h>
+
+#include <tarn_rng/mlfg6331_64.h>
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "per_value.h"
+
+namespace {
+
+void TarnRandu(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  tarn_rng::mlfg6331_64 g(12345);
+  for (auto _ : state) {
+    g.randu(out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+void StdUniform(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  std::mt19937_64 e(12345);
+  std::uniform_real_distribution<double> dist;
+  for (auto _ : state) {
+    for (double& d : out) d = dist(e);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+// Times `jump` and, right after each call, a fill of 10^4 values, so that
+// both see the same load; the time column is the jump's, and draws_1e4 is
+// the jump's cost as a multiple of drawing 10^4 values.
+template <class Jump>
+void timeAgainstDraws(benchmark::State& state, Jump jump) {
+  using Clock = std::chrono::steady_clock;
+  tarn_rng::mlfg6331_64 g(12345);
+  std::vector<double> out(10000);
+  double jumpSeconds = 0.0, drawSeconds = 0.0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(jump(g));
+    const auto t1 = Clock::now();
+    g.randu(out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    const double jumped = std::chrono::duration<double>(t1 - t0).count();
+    jumpSeconds += jumped;
+    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(jumped);
+  }
+  state.counters["draws_1e4"] = jumpSeconds / drawSeconds;
+}
+
+// 2^51 - 2 substreams forward, 26 table products; the stored index is set
+// back to 0 first, so every iteration jumps the same distance.
+void JumpNearTheLastSubstream(benchmark::State& state) {
+  timeAgainstDraws(state, [](tarn_rng::mlfg6331_64& g) {
+    g.setSubstreamIndex(0);
+    return g.jumpToSubstream(g.getNumSubstreams() - 2);
+  });
+}
+
+void AdvanceByTheLargestCount(benchmark::State& state) {
+  timeAgainstDraws(state,
+                   [](tarn_rng::mlfg6331_64& g) { return g.advance(~tarn_rng::uint64{0}); });
+}
+
+BENCHMARK(TarnRandu)->Name("mlfg6331_64/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(StdUniform)->Name("mt19937_64+uniform_real/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(JumpNearTheLastSubstream)->Name("mlfg6331_64/jumpToSubstream(2^51-2)")->UseManualTime();
+BENCHMARK(AdvanceByTheLargestCount)->Name("mlfg6331_64/advance(2^64-1)")->UseManualTime();
+
+}  // namespace

@@ -1,0 +1,82 @@
+// mlfg6331_64: the multiplicative lagged Fibonacci generator
+//   x_n = x_(n-63) * x_(n-31) mod 2^64,  every word odd,
+// with 2^61 streams reached by seeding, substreams of 2^72 steps reached by
+// exact jumps, and uniform deviates in [2^-64, 1 - 2^-53].
+#ifndef TARN_RNG_MLFG6331_64_H
+#define TARN_RNG_MLFG6331_64_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
+ public:
+  // The position as 128 words:
+  //   0 - 62    lagTable, a ring of the 63 newest words (all odd);
+  //   63 - 125  substreamExponents, 126 substreamSigns: the start of the
+  //             current substream, word j = (-1)^(bit j of the signs) *
+  //             3^(exponent j) mod 2^64, oldest first;
+  //   127       lagIndex, the slot of the newest word.
+  // A default-constructed State holds zeros, which setState refuses.
+  class State {
+   public:
+    uint64 elem[128] = {};
+
+    uint64& lagTable(int slot) { return elem[slot]; }
+    uint64 lagTable(int slot) const { return elem[slot]; }
+    uint64& substreamExponents(int j) { return elem[63 + j]; }
+    uint64 substreamExponents(int j) const { return elem[63 + j]; }
+    uint64& substreamSigns() { return elem[126]; }
+    uint64 substreamSigns() const { return elem[126]; }
+    uint64& lagIndex() { return elem[127]; }
+    uint64 lagIndex() const { return elem[127]; }
+
+   private:
+    friend class mlfg6331_64;
+    static constexpr int L = 63;
+    void get(State& dest) const { dest = *this; }
+  };
+
+  explicit mlfg6331_64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
+  mlfg6331_64(const mlfg6331_64&) = default;
+  mlfg6331_64& operator=(const mlfg6331_64&) = delete;
+  ~mlfg6331_64() override;
+
+  // Seeds substream 0 of the stored stream. A stream at or above
+  // getNumStreams() is outside the generator's range. It is seeded all the
+  // same, but its second start exponent, 2 * stream mod 2^64, is kept as it
+  // is; when that is 2^62 or more (every stream from 2^61 to 2^63 - 1, for
+  // one) a State taken there is refused by setState, until a
+  // jumpToSubstream to another substream reduces the start.
+  void reset(uint32 seed) override;
+  // fullPrecision is not read: both settings give the same deviates.
+  void randu(double* out, uint64 n) override;
+
+  // Moves n draws ahead, for any n. May throw std::bad_alloc, and then
+  // leaves the generator unchanged.
+  errorID advance(uint64 n) override;
+  // Jumps from the stored start of substream getSubstreamIndex() to the
+  // start of substream k, forward or back. May throw std::bad_alloc, and
+  // then leaves the generator unchanged.
+  errorID jumpToSubstream(uint64 k) override;
+  uint64 getNumStreams() const override;
+  uint64 getNumSubstreams() const override;
+  uint64 getLog2StreamLen() const override;
+  uint64 getLog2SubstreamLen() const override;
+
+  uint64 NumberElemState() const { return 128; }
+  void getState(State& out) const;
+  // Checks all 128 words but installs only the position (words 0-62 and
+  // 127); the stored substream start stays this generator's own.
+  errorID setState(const State& in);
+
+ private:
+  State state;
+};
+
+static_assert(detail::isPlainRecord<mlfg6331_64::State, 128 * sizeof(uint64)>(),
+              "mlfg6331_64::State must be exactly its 128 words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_MLFG6331_64_H
