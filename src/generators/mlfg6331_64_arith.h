@@ -1,5 +1,5 @@
-// The sign-exponent arithmetic behind mlfg6331_64's jumps. Not part of the
-// installed interface: exported from the library for its own tests only.
+// The sign-exponent arithmetic behind mlfg6331_64's jumps. Internal to the
+// library (hidden in the shared object); the tests compile its source.
 #ifndef TARN_RNG_SRC_MLFG6331_64_ARITH_H
 #define TARN_RNG_SRC_MLFG6331_64_ARITH_H
 
@@ -18,18 +18,18 @@ struct SignExponent {
   uint64 exponent;
 };
 
-TARN_RNG_EXPORT SignExponent discreteLog(uint64 w);
+SignExponent discreteLog(uint64 w);
 
 // (-1)^(sign & 1) * 3^exponent mod 2^64; exponents 2^62 apart give one word.
-TARN_RNG_EXPORT uint64 wordOf(uint64 sign, uint64 exponent);
+uint64 wordOf(uint64 sign, uint64 exponent);
 
 // Replace the windows E (exponents) and S (signs, 0 or 1), 63 terms oldest
 // first, of the sequences e_n = e_(n-63) + e_(n-31) mod 2^62 and
 // s_n = s_(n-63) xor s_(n-31), by the windows count * 2^log2Unit steps later
 // (jumpForward) or earlier (jumpBackward); count >= 1. Both allocate their
 // work arrays before writing E or S, and may throw std::bad_alloc.
-TARN_RNG_EXPORT void jumpForward(uint64* E, uint64* S, uint64 count, uint64 log2Unit);
-TARN_RNG_EXPORT void jumpBackward(uint64* E, uint64* S, uint64 count, uint64 log2Unit);
+void jumpForward(uint64* E, uint64* S, uint64 count, uint64 log2Unit);
+void jumpBackward(uint64* E, uint64* S, uint64 count, uint64 log2Unit);
 
 }  // namespace mlfg6331_64_arith
 }  // namespace detail
