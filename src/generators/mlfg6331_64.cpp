@@ -17,7 +17,6 @@
 //            the window newest first, with Q(z) = z^63 + z^31 - 1.
 #include "tarn_rng/mlfg6331_64.h"
 
-#include <cassert>
 #include <cstdint>
 #include <memory>
 
