@@ -37,6 +37,28 @@ struct GeneratorTraits<mcg16807> {
   }
 };
 
+template <>
+struct GeneratorTraits<philox4x32> {
+  static constexpr const char* name = "philox4x32";
+  static constexpr bool readsFullPrecision = false;
+  // Every record, seven zero words included, is a position it can reach.
+  static constexpr bool unfilledStateRefused = false;
+};
+
+template <>
+struct GeneratorTraits<threefry4x64> {
+  static constexpr const char* name = "threefry4x64";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static threefry4x64::State refusedState() { return threefry4x64::State(); }  // all zero
+};
+
+// A generator that accepts every State has no refusedState in its traits.
+template <class Traits, class = void>
+struct hasRefusedState : std::false_type {};
+template <class Traits>
+struct hasRefusedState<Traits, std::void_t<decltype(Traits::refusedState())>> : std::true_type {};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -86,7 +108,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807>;
+using Generators = ::testing::Types<mcg16807, philox4x32, threefry4x64>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
@@ -183,9 +205,11 @@ TYPED_TEST(Conformance, RefusedStateChangesNothing) {
   G twin = make<G>(5);
   sample(g, 2);
   sample(twin, 2);
-  const typename G::State bad = GeneratorTraits<G>::refusedState();
-  EXPECT_EQ(g.setState(bad), invalidState);
-  EXPECT_EQ(sample(g), sample(twin));
+  if constexpr (hasRefusedState<GeneratorTraits<G>>::value) {
+    const typename G::State bad = GeneratorTraits<G>::refusedState();
+    EXPECT_EQ(g.setState(bad), invalidState);
+    EXPECT_EQ(sample(g), sample(twin));
+  }
 
   if (GeneratorTraits<G>::unfilledStateRefused) {
     const typename G::State unfilled;
@@ -358,5 +382,7 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
 
 // using StreamGenerators = ::testing::Types<...>;
 // INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
+INSTANTIATE_TYPED_TEST_SUITE_P(philox4x32, StreamConformance, ::testing::Types<philox4x32>, GeneratorName);
+INSTANTIATE_TYPED_TEST_SUITE_P(threefry4x64, StreamConformance, ::testing::Types<threefry4x64>, GeneratorName);
 
 }  // namespace

@@ -4,5 +4,7 @@
 
 #include "tarn_rng/core.h"
 #include "tarn_rng/mcg16807.h"
+#include "tarn_rng/philox4x32.h"
+#include "tarn_rng/threefry4x64.h"
 
 #endif  // TARN_RNG_TARN_RNG_H

@@ -1,0 +1,50 @@
+// The output conversion of the counter-based generators: a 53-bit integer z
+// becomes u = z * c + c with c = 2^-53 - 2^-106, the largest double below
+// 2^-53. Two rounded operations, in this order; the result is the largest
+// double below (z + 1) * 2^-53, so it lies in (0, 1) and never reaches either
+// end. The four-lane AVX2 form gives the very same doubles.
+#ifndef TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+#define TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+
+#include <cstdint>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TARN_RNG_X86_DISPATCH 1
+#include <immintrin.h>
+#else
+#define TARN_RNG_X86_DISPATCH 0
+#endif
+
+namespace tarn_rng {
+namespace detail {
+
+constexpr double OPEN_UNIT_SCALE = 0x1.fffffffffffffp-54;  // 0x3C9FFFFFFFFFFFFF
+
+// z < 2^53 converts to a double exactly.
+inline double toOpenUnit53(std::uint64_t z) {
+  return static_cast<double>(z) * OPEN_UNIT_SCALE + OPEN_UNIT_SCALE;
+}
+
+#if TARN_RNG_X86_DISPATCH
+// AVX2 has no 64-bit integer to double conversion. The low 52 bits go
+// through the 2^52 bias (exact), bit 52 is added back as 2^52 (exact, the sum
+// stays below 2^53), then the same multiplication and addition.
+__attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
+  const __m256i biasBits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  const __m256d bias = _mm256_castsi256_pd(biasBits);
+  const __m256i low52 = _mm256_and_si256(z, _mm256_set1_epi64x(0x000FFFFFFFFFFFFF));
+  const __m256d low = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low52, biasBits)), bias);
+  const __m256i bit52 = _mm256_srli_epi64(z, 52);
+  const __m256i top = _mm256_and_si256(_mm256_sub_epi64(_mm256_setzero_si256(), bit52), biasBits);
+  const __m256d d = _mm256_add_pd(low, _mm256_castsi256_pd(top));
+  const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);
+  return _mm256_add_pd(_mm256_mul_pd(d, scale), scale);
+}
+
+inline bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+}  // namespace detail
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
