@@ -26,17 +26,16 @@ inline double toOpenUnit53(std::uint64_t z) {
 }
 
 #if TARN_RNG_X86_DISPATCH
-// AVX2 has no 64-bit integer to double conversion. The low 52 bits go
-// through the 2^52 bias (exact), bit 52 is added back as 2^52 (exact, the sum
-// stays below 2^53), then the same multiplication and addition.
+// AVX2 has no 64-bit integer to double conversion. OR-ing z into the bits of
+// 2^52 gives the double 2^52 + (z mod 2^52) exactly: bit 52 of z falls on the
+// lowest exponent bit of 2^52, which is set already. That is z itself when
+// bit 52 of z is set, and z + 2^52 otherwise, where one exact subtraction
+// takes the 2^52 off again. Then the same multiplication and addition.
 __attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
   const __m256i biasBits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
-  const __m256d bias = _mm256_castsi256_pd(biasBits);
-  const __m256i low52 = _mm256_and_si256(z, _mm256_set1_epi64x(0x000FFFFFFFFFFFFF));
-  const __m256d low = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(low52, biasBits)), bias);
-  const __m256i bit52 = _mm256_srli_epi64(z, 52);
-  const __m256i top = _mm256_and_si256(_mm256_sub_epi64(_mm256_setzero_si256(), bit52), biasBits);
-  const __m256d d = _mm256_add_pd(low, _mm256_castsi256_pd(top));
+  const __m256i below = _mm256_cmpeq_epi64(_mm256_srli_epi64(z, 52), _mm256_setzero_si256());
+  const __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(z, biasBits)),
+                                  _mm256_castsi256_pd(_mm256_and_si256(below, biasBits)));
   const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);
   return _mm256_add_pd(_mm256_mul_pd(d, scale), scale);
 }

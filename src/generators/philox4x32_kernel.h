@@ -1,6 +1,6 @@
 // Philox4x32-10 as a pure function of key and counter, and the fill loops
 // that turn runs of consecutive blocks into doubles: a portable loop over
-// four independent blocks at a time and, on x86-64, an AVX2 loop over eight,
+// four independent blocks at a time and, on x86-64, an AVX2 loop over sixteen,
 // chosen at run time. Both give the very same doubles.
 #ifndef TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 #define TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
@@ -125,9 +125,14 @@ __attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* o
   _mm256_storeu_pd(out + 4, _mm256_unpackhi_pd(first, second));
 }
 
-// Same contract as fillPortable. Groups of eight blocks whose counters differ
-// only in c0 run as two vectors; a group that would carry out of c0, and the
-// last blocks of the run, go through the portable loop.
+// Same contract as fillPortable. Runs of GROUPS * 4 blocks whose counters
+// differ only in c0 go through the vector rounds together: the rounds are a
+// chain of dependent multiplications, and four independent chains keep the
+// multiplier busy. A run that would carry out of c0, and the last blocks, go
+// through the portable loop.
+constexpr int GROUPS = 4;
+constexpr uint64_t VECTOR_BLOCKS = 4 * GROUPS;
+
 __attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], uint32_t (&c)[4],
                                                      double* out, uint64_t blocks) {
   __m256i j0[10], j1[10];
@@ -135,26 +140,26 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], u
     j0[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[0] + r * W0));
     j1[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[1] + r * W1));
   }
-  const __m256i lanesA = _mm256_setr_epi64x(0, 2, 1, 3);
-  const __m256i lanesB = _mm256_setr_epi64x(4, 6, 5, 7);
-  for (; blocks >= 8; blocks -= 8, out += 16) {
-    if (c[0] > 0xFFFFFFFFu - 7) {
-      fillPortable(key, c, out, 8);
+  for (; blocks >= VECTOR_BLOCKS; blocks -= VECTOR_BLOCKS, out += 2 * VECTOR_BLOCKS) {
+    if (c[0] > 0xFFFFFFFFu - (VECTOR_BLOCKS - 1)) {
+      fillPortable(key, c, out, VECTOR_BLOCKS);
       continue;
     }
     const __m256i c0 = _mm256_set1_epi64x(c[0]);
     const __m256i c1 = _mm256_set1_epi64x(c[1]);
     const __m256i c2 = _mm256_set1_epi64x(c[2]);
     const __m256i c3 = _mm256_set1_epi64x(c[3]);
-    Lanes4 a = {_mm256_add_epi64(c0, lanesA), c1, c2, c3};
-    Lanes4 b = {_mm256_add_epi64(c0, lanesB), c1, c2, c3};
-    for (int r = 0; r < 10; ++r) {
-      roundAvx2(a, j0[r], j1[r]);
-      roundAvx2(b, j0[r], j1[r]);
+    Lanes4 v[GROUPS];
+    for (int g = 0; g < GROUPS; ++g) {
+      const __m256i lanes = _mm256_setr_epi64x(4 * g, 4 * g + 2, 4 * g + 1, 4 * g + 3);
+      v[g] = {_mm256_add_epi64(c0, lanes), c1, c2, c3};
     }
-    storeAvx2(a, out);
-    storeAvx2(b, out + 8);
-    addToCounter(c, 8);
+#pragma GCC unroll 10
+    for (int r = 0; r < 10; ++r) {
+      for (int g = 0; g < GROUPS; ++g) roundAvx2(v[g], j0[r], j1[r]);
+    }
+    for (int g = 0; g < GROUPS; ++g) storeAvx2(v[g], out + 8 * g);
+    addToCounter(c, VECTOR_BLOCKS);
   }
   fillPortable(key, c, out, blocks);
 }
@@ -163,7 +168,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], u
 // The fill randu uses: the AVX2 loop where the CPU has it.
 inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks) {
 #if TARN_RNG_X86_DISPATCH
-  if (blocks >= 8 && cpuHasAvx2()) {
+  if (blocks >= VECTOR_BLOCKS && cpuHasAvx2()) {
     fillAvx2(key, c, out, blocks);
     return;
   }
