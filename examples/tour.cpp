@@ -57,6 +57,12 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::philox4x32>(
+      "philox4x32", "counter-based Philox4x32-10, stream 1",
+      [](tarn_rng::uint32 seed) { return tarn_rng::philox4x32(seed, 1); });
+  ok &= tour<tarn_rng::threefry4x64>(
+      "threefry4x64", "counter-based Threefry4x64-20, stream 1",
+      [](tarn_rng::uint32 seed) { return tarn_rng::threefry4x64(seed, 1); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }
