@@ -33,7 +33,7 @@ inline double toOpenUnit53(std::uint64_t z) {
 // takes the 2^52 off again. Then the same multiplication and addition.
 __attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
   const __m256i biasBits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
-  const __m256i below = _mm256_cmpeq_epi64(_mm256_srli_epi64(z, 52), _mm256_setzero_si256());
+  const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x0010000000000000), z);
   const __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(z, biasBits)),
                                   _mm256_castsi256_pd(_mm256_and_si256(below, biasBits)));
   const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);

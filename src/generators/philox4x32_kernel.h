@@ -114,11 +114,14 @@ __attribute__((target("avx2"))) inline void roundAvx2(Lanes4& v, __m256i j0, __m
 
 __attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* out) {
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
-  // (a * 2^21) XOR b with the leftover high halves cleared first.
-  const __m256i z01 = _mm256_xor_si256(_mm256_srli_epi64(_mm256_slli_epi64(v.x0, 32), 11),
-                                       _mm256_and_si256(v.x1, low32));
-  const __m256i z23 = _mm256_xor_si256(_mm256_srli_epi64(_mm256_slli_epi64(v.x2, 32), 11),
-                                       _mm256_and_si256(v.x3, low32));
+  // (a * 2^21) XOR b, the leftover high halves left out: vpmuludq reads only
+  // the low half of a, and b is masked. The multiplication spares the
+  // shift unit, which the rounds keep busy.
+  const __m256i shift21 = _mm256_set1_epi64x(1 << 21);
+  const __m256i z01 =
+      _mm256_xor_si256(_mm256_mul_epu32(v.x0, shift21), _mm256_and_si256(v.x1, low32));
+  const __m256i z23 =
+      _mm256_xor_si256(_mm256_mul_epu32(v.x2, shift21), _mm256_and_si256(v.x3, low32));
   const __m256d first = toOpenUnit53x4(z01);
   const __m256d second = toOpenUnit53x4(z23);
   _mm256_storeu_pd(out, _mm256_unpacklo_pd(first, second));
