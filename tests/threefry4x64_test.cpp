@@ -198,7 +198,7 @@ TEST(Threefry4x64, KeyAndCounterFormation) {
 
 TEST(Threefry4x64, SplitRequestsEqualOneRequest) {
   const std::vector<std::vector<std::size_t>> splits = {
-      {1, 1, 1, 5}, {3, 3, 2}, {2, 6}, {7, 1}, {5, 3}, {1, 2, 3, 4, 5, 6, 7, 40, 3}};
+      {1, 1, 1, 5}, {3, 3, 2}, {2, 6}, {7, 1}, {5, 3}, {3, 0, 5}, {1, 2, 3, 4, 5, 6, 7, 40, 3}, {2, 201, 3}};
   for (const auto& parts : splits) {
     std::size_t n = 0;
     for (std::size_t p : parts) n += p;
