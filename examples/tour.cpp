@@ -67,9 +67,15 @@ int main() {
         g.jumpToSubstream(3);
         return g;
       });
+  ok &= tour<tarn_rng::philox4x32>(
+      "philox4x32", "counter-based Philox4x32-10, stream 1",
+      [](tarn_rng::uint32 seed) { return tarn_rng::philox4x32(seed, 1); });
   ok &= tour<tarn_rng::shr3cong>(
       "shr3cong", "three-shift xorshift plus the congruential x <- 69069 x + 1234567 mod 2^32",
       [](tarn_rng::uint32 seed) { return tarn_rng::shr3cong(seed); });
+  ok &= tour<tarn_rng::threefry4x64>(
+      "threefry4x64", "counter-based Threefry4x64-20, stream 1",
+      [](tarn_rng::uint32 seed) { return tarn_rng::threefry4x64(seed, 1); });
   ok &= tour<tarn_rng::swb2712>(
       "swb2712", "subtract-with-borrow on doubles, lags 27 and 12, output scrambled by xorshift",
       [](tarn_rng::uint32 seed) { return tarn_rng::swb2712(seed); });

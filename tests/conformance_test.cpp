@@ -3,7 +3,7 @@
 // States, assignment through a base, and the precision flag; and, for the
 // multi-stream generators, advance, substream jumps and their bounds.
 // A generator joins by a GeneratorTraits specialisation and one entry in the
-// type list (a multi-stream generator also in StreamGenerators).
+// Generators list (a multi-stream generator also in StreamGenerators).
 #include <gtest/gtest.h>
 
 #include <tarn_rng/tarn_rng.h>
@@ -66,6 +66,14 @@ struct GeneratorTraits<mrg32k3a> {
 };
 
 template <>
+struct GeneratorTraits<philox4x32> {
+  static constexpr const char* name = "philox4x32";
+  static constexpr bool readsFullPrecision = false;
+  // Every record, seven zero words included, is a position it can reach.
+  static constexpr bool unfilledStateRefused = false;
+};
+
+template <>
 struct GeneratorTraits<shr3cong> {
   static constexpr const char* name = "shr3cong";
   static constexpr bool readsFullPrecision = false;
@@ -103,6 +111,20 @@ struct GeneratorTraits<mt19937ar> {
     return s;
   }
 };
+
+template <>
+struct GeneratorTraits<threefry4x64> {
+  static constexpr const char* name = "threefry4x64";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static threefry4x64::State refusedState() { return threefry4x64::State(); }  // all zero
+};
+
+// A generator that accepts every State has no refusedState in its traits.
+template <class Traits, class = void>
+struct hasRefusedState : std::false_type {};
+template <class Traits>
+struct hasRefusedState<Traits, std::void_t<decltype(Traits::refusedState())>> : std::true_type {};
 
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
@@ -153,7 +175,8 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, mlfg6331_64, mrg32k3a, mt19937ar, shr3cong, swb2712>;
+using Generators = ::testing::Types<mcg16807, mlfg6331_64, mrg32k3a, mt19937ar, philox4x32,
+                                    shr3cong, swb2712, threefry4x64>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
@@ -250,9 +273,11 @@ TYPED_TEST(Conformance, RefusedStateChangesNothing) {
   G twin = make<G>(5);
   sample(g, 2);
   sample(twin, 2);
-  const typename G::State bad = GeneratorTraits<G>::refusedState();
-  EXPECT_EQ(g.setState(bad), invalidState);
-  EXPECT_EQ(sample(g), sample(twin));
+  if constexpr (hasRefusedState<GeneratorTraits<G>>::value) {
+    const typename G::State bad = GeneratorTraits<G>::refusedState();
+    EXPECT_EQ(g.setState(bad), invalidState);
+    EXPECT_EQ(sample(g), sample(twin));
+  }
 
   if (GeneratorTraits<G>::unfilledStateRefused) {
     const typename G::State unfilled;
@@ -315,8 +340,6 @@ namespace {
 template <class G>
 class StreamConformance : public ::testing::Test {};
 TYPED_TEST_SUITE_P(StreamConformance);
-// Instantiated once the first multi-stream generator joins.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(StreamConformance);
 
 TYPED_TEST_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding) {
   using G = TypeParam;
@@ -423,11 +446,7 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
                             StreamsDifferAndSetStateKeepsTheIndices,
                             AssignmentThroughTheStreamBaseCopiesOnlyItsFields);
 
-// using StreamGenerators = ::testing::Types<...>;
-// INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
-INSTANTIATE_TYPED_TEST_SUITE_P(mlfg6331_64, StreamConformance, ::testing::Types<mlfg6331_64>,
-                               GeneratorName);
-INSTANTIATE_TYPED_TEST_SUITE_P(mrg32k3a, StreamConformance, ::testing::Types<mrg32k3a>,
-                               GeneratorName);
+using StreamGenerators = ::testing::Types<mlfg6331_64, mrg32k3a, philox4x32, threefry4x64>;
+INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
 
 }  // namespace

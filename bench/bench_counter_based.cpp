@@ -1,0 +1,114 @@
+// philox4x32 and threefry4x64 array fills side by side with the Random123
+// reference block functions driven in a plain loop with the same conversion
+// to doubles, std::mt19937_64 with uniform_real_distribution, and dSFMT's
+// own array fill; reports ns per value.
+#include <benchmark/benchmark.h>
+
+#include <tarn_rng/philox4x32.h>
+#include <tarn_rng/threefry4x64.h>
+
+#include <Random123/philox.h>
+#include <Random123/threefry.h>
+#undef philox4x32
+#undef threefry4x64
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#if TARN_RNG_BENCH_DSFMT
+#include <dSFMT.h>
+#endif
+
+#include "per_value.h"
+
+namespace {
+
+constexpr double SCALE = 0x1.fffffffffffffp-54;  // 2^-53 - 2^-106
+
+template <class G>
+void TarnRandu(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  G g(12345, 3);
+  for (auto _ : state) {
+    g.randu(out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+void Random123Philox(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  r123::Philox4x32 philox;
+  r123::Philox4x32::ctr_type c = {{12345, 12346, 12347, 12348}};
+  const r123::Philox4x32::key_type k = {{3, 0}};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + 2 <= n; i += 2) {
+      const auto o = philox(c, k);
+      c.incr();
+      out[i] = static_cast<double>((std::uint64_t{o.v[0]} << 21) ^ o.v[1]) * SCALE + SCALE;
+      out[i + 1] = static_cast<double>((std::uint64_t{o.v[2]} << 21) ^ o.v[3]) * SCALE + SCALE;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+void Random123Threefry(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  r123::Threefry4x64 threefry;
+  r123::Threefry4x64::ctr_type c = {{1, 2, 3, 4}};
+  const r123::Threefry4x64::key_type k = {{3, 0, 0, 0}};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i + 4 <= n; i += 4) {
+      const auto o = threefry(c, k);
+      c.incr();
+      for (int j = 0; j < 4; ++j) out[i + j] = static_cast<double>(o.v[j] >> 11) * SCALE + SCALE;
+    }
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+void StdMt64Uniform(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  std::mt19937_64 e(12345);
+  std::uniform_real_distribution<double> dist;
+  for (auto _ : state) {
+    for (double& d : out) d = dist(e);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+
+#if TARN_RNG_BENCH_DSFMT
+void DsfmtFill(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);  // 16-byte aligned by the allocator, as dSFMT needs
+  dsfmt_t d;
+  dsfmt_chk_init_gen_rand(&d, 12345, DSFMT_MEXP);
+  for (auto _ : state) {
+    dsfmt_fill_array_open_open(&d, out.data(), static_cast<std::ptrdiff_t>(n));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  setPerValue(state, n);
+}
+BENCHMARK(DsfmtFill)->Name("dSFMT-19937 fill_array_open_open")->Arg(1000)->Arg(1000000);
+#endif
+
+BENCHMARK(TarnRandu<tarn_rng::philox4x32>)->Name("philox4x32/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(Random123Philox)->Name("Random123 philox4x32_10 loop")->Arg(1000)->Arg(1000000);
+BENCHMARK(TarnRandu<tarn_rng::threefry4x64>)->Name("threefry4x64/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(Random123Threefry)->Name("Random123 threefry4x64_20 loop")->Arg(1000)->Arg(1000000);
+BENCHMARK(StdMt64Uniform)->Name("mt19937_64+uniform_real/randu")->Arg(1000)->Arg(1000000);
+
+}  // namespace

@@ -1,0 +1,83 @@
+// philox4x32: the counter-based Philox4x32-10 generator. Each block of four
+// 32-bit words is a pure function of a 64-bit key (the stream index) and a
+// 128-bit counter (seed and substream index, then counting blocks) and yields
+// two doubles in (0, 1). Any stream, substream or position is reached in
+// constant time.
+#ifndef TARN_RNG_PHILOX4X32_H
+#define TARN_RNG_PHILOX4X32_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
+ public:
+  // The position as seven words: key k0, k1; counter c0..c3, c0 least
+  // significant; pendingHalf. A default-constructed State holds zeros, which
+  // is itself a position: key 0, counter 0, nothing pending.
+  class State {
+   public:
+    uint32 elem[7] = {};
+
+    uint64 NumElems() const { return 7; }
+
+    uint32& k0() { return elem[0]; }
+    uint32& k1() { return elem[1]; }
+    uint32& c0() { return elem[2]; }
+    uint32& c1() { return elem[3]; }
+    uint32& c2() { return elem[4]; }
+    uint32& c3() { return elem[5]; }
+    uint32& pendingHalf() { return elem[6]; }
+    uint32 k0() const { return elem[0]; }
+    uint32 k1() const { return elem[1]; }
+    uint32 c0() const { return elem[2]; }
+    uint32 c1() const { return elem[3]; }
+    uint32 c2() const { return elem[4]; }
+    uint32 c3() const { return elem[5]; }
+    uint32 pendingHalf() const { return elem[6]; }
+
+   private:
+    friend class philox4x32;
+    void get(State& dest) const;
+  };
+
+  explicit philox4x32(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
+  philox4x32(const philox4x32&) = default;
+  philox4x32& operator=(const philox4x32&) = delete;
+  ~philox4x32() override;
+
+  // Keys from the stored stream index, starts the counter from the seed and
+  // the stored substream index.
+  void reset(uint32 seed) override;
+  // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
+  // fullPrecision holds.
+  void randu(double* out, uint64 n) override;
+
+  errorID advance(uint64 n) override;
+  // Rebuilds the counter from the seed and k; keeps the key.
+  errorID jumpToSubstream(uint64 k) override;
+  uint64 getNumStreams() const override;
+  uint64 getNumSubstreams() const override;
+  uint64 getLog2StreamLen() const override;
+  uint64 getLog2SubstreamLen() const override;
+
+  uint64 NumberElemState() const { return 7; }
+  void getState(State& out) const;
+  // Accepts every record; word 6 is reduced to its lowest bit.
+  errorID setState(const State& in);
+
+ private:
+  void startCounter();
+
+  uint32 key[2];
+  uint32 counter[4];     // one 128-bit integer, counter[0] least significant
+  uint32 pendingHalf;    // 1: the second double of the block at counter is due
+  uint32 seed;
+};
+
+static_assert(detail::isPlainRecord<philox4x32::State, 7 * sizeof(uint32)>(),
+              "philox4x32::State must be exactly its seven words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_PHILOX4X32_H

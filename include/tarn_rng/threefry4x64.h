@@ -1,0 +1,73 @@
+// threefry4x64: the counter-based Threefry4x64-20 generator. Each block of
+// four 64-bit words is a pure function of a 256-bit key (holding the stream
+// index) and a 256-bit counter (seed and substream index, then counting
+// blocks) and yields four doubles in (0, 1). Any stream, substream or
+// position is reached in constant time.
+#ifndef TARN_RNG_THREEFRY4X64_H
+#define TARN_RNG_THREEFRY4X64_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
+ public:
+  // The position as seventeen words: key k0..k3, then counter c0..c3 (c0
+  // least significant), each 64-bit value as its high half then its low
+  // half; then usedWords. A default-constructed State holds zeros, which
+  // setState refuses.
+  class State {
+   public:
+    uint32 elem[17] = {};
+
+    uint64 NumElems() const { return 17; }
+
+    uint32& usedWords() { return elem[16]; }
+    uint32 usedWords() const { return elem[16]; }
+
+   private:
+    friend class threefry4x64;
+    void get(State& dest) const;
+  };
+
+  explicit threefry4x64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
+  threefry4x64(const threefry4x64&) = default;
+  threefry4x64& operator=(const threefry4x64&) = delete;
+  ~threefry4x64() override;
+
+  // Keys from the stored stream index, starts the counter from the seed and
+  // the stored substream index.
+  void reset(uint32 seed) override;
+  // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
+  // fullPrecision holds.
+  void randu(double* out, uint64 n) override;
+
+  errorID advance(uint64 n) override;
+  // Rebuilds the counter from the seed and k; keeps the key.
+  errorID jumpToSubstream(uint64 k) override;
+  uint64 getNumStreams() const override;
+  uint64 getNumSubstreams() const override;
+  uint64 getLog2StreamLen() const override;
+  uint64 getLog2SubstreamLen() const override;
+
+  uint64 NumberElemState() const { return 17; }
+  void getState(State& out) const;
+  // Refuses seventeen zero words; otherwise accepts, reducing word 16 to its
+  // low two bits.
+  errorID setState(const State& in);
+
+ private:
+  void startCounter();
+
+  uint64 key[4];
+  uint64 counter[4];  // one 256-bit integer, counter[0] least significant
+  uint32 usedWords;   // doubles of the block at counter already delivered, 0..3
+  uint32 seed;
+};
+
+static_assert(detail::isPlainRecord<threefry4x64::State, 17 * sizeof(uint32)>(),
+              "threefry4x64::State must be exactly its seventeen words");
+
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_THREEFRY4X64_H

@@ -1,0 +1,49 @@
+// The output conversion of the counter-based generators: a 53-bit integer z
+// becomes u = z * c + c with c = 2^-53 - 2^-106, the largest double below
+// 2^-53. Two rounded operations, in this order; the result is the largest
+// double below (z + 1) * 2^-53, so it lies in (0, 1) and never reaches either
+// end. The four-lane AVX2 form gives the very same doubles.
+#ifndef TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+#define TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+
+#include <cstdint>
+
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define TARN_RNG_X86_DISPATCH 1
+#include <immintrin.h>
+#else
+#define TARN_RNG_X86_DISPATCH 0
+#endif
+
+namespace tarn_rng {
+namespace detail {
+
+constexpr double OPEN_UNIT_SCALE = 0x1.fffffffffffffp-54;  // 0x3C9FFFFFFFFFFFFF
+
+// z < 2^53 converts to a double exactly.
+inline double toOpenUnit53(std::uint64_t z) {
+  return static_cast<double>(z) * OPEN_UNIT_SCALE + OPEN_UNIT_SCALE;
+}
+
+#if TARN_RNG_X86_DISPATCH
+// AVX2 has no 64-bit integer to double conversion. OR-ing z into the bits of
+// 2^52 gives the double 2^52 + (z mod 2^52) exactly: bit 52 of z falls on the
+// lowest exponent bit of 2^52, which is set already. That is z itself when
+// bit 52 of z is set, and z + 2^52 otherwise, where one exact subtraction
+// takes the 2^52 off again. Then the same multiplication and addition.
+__attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
+  const __m256i biasBits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x0010000000000000), z);
+  const __m256d d = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(z, biasBits)),
+                                  _mm256_castsi256_pd(_mm256_and_si256(below, biasBits)));
+  const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);
+  return _mm256_add_pd(_mm256_mul_pd(d, scale), scale);
+}
+
+inline bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
+#endif
+
+}  // namespace detail
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_FRAMEWORK_OPEN_UNIT53_H

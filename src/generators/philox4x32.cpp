@@ -1,0 +1,112 @@
+// philox4x32: Philox4x32-10 in counter mode.
+//   Key:     (k0, k1) = the stream index, low half first.
+//   Counter: 128 bits, c0 least significant, starting at (s, s + 1,
+//            s + 2 + low(K), s + 3 + high(K)) for seed s and substream K, each
+//            word mod 2^32; it then counts blocks, carrying through all four
+//            words and wrapping at 2^128.
+//   Output:  block (o0, o1, o2, o3) gives two doubles, from
+//            z = (o0 * 2^21) XOR o1 and from (o2, o3): u = z c + c,
+//            c = 2^-53 - 2^-106.
+//   Position 2 * counter + pendingHalf doubles; a call that ends on the
+//   first half of a block recomputes that block next time.
+//   State:   k0, k1, c0, c1, c2, c3, pendingHalf.
+#include "tarn_rng/philox4x32.h"
+
+#include "framework/counter.h"
+#include "generators/philox4x32_kernel.h"
+
+namespace tarn_rng {
+
+namespace kernel = detail::philox;
+
+void philox4x32::State::get(State& dest) const { dest = *this; }
+
+philox4x32::philox4x32(uint32 seed, uint64 stream, bool fullPrecision)
+    : CoreStreamRNG(stream, fullPrecision), key{}, counter{}, pendingHalf(0), seed(0) {
+  reset(seed);
+}
+
+philox4x32::~philox4x32() = default;
+
+// The counter half of key and counter formation; each word wraps by itself,
+// so no carry passes from c2 into c3.
+void philox4x32::startCounter() {
+  const uint32 s = seed;
+  counter[0] = s;
+  counter[1] = s + 1;
+  counter[2] = s + 2 + static_cast<uint32>(substreamIndex);
+  counter[3] = s + 3 + static_cast<uint32>(substreamIndex >> 32);
+  pendingHalf = 0;
+}
+
+void philox4x32::reset(uint32 newSeed) {
+  seed = newSeed;
+  key[0] = static_cast<uint32>(streamIndex);
+  key[1] = static_cast<uint32>(streamIndex >> 32);
+  startCounter();
+}
+
+void philox4x32::randu(double* out, uint64 n) {
+  if (n == 0) return;
+  if (pendingHalf != 0) {
+    uint32 o[4];
+    kernel::block(key, counter, o);
+    *out++ = kernel::pairToUniform(o[2], o[3]);
+    pendingHalf = 0;
+    detail::incrementCounter(counter);
+    --n;
+  }
+  kernel::fill(key, counter, out, n / 2);
+  if (n % 2 != 0) {
+    uint32 o[4];
+    kernel::block(key, counter, o);
+    out[n - 1] = kernel::pairToUniform(o[0], o[1]);
+    pendingHalf = 1;
+  }
+}
+
+// The position 2 * counter + pendingHalf moves on by n. With f the pending
+// half, the remaining n - f doubles are whole blocks plus possibly one half;
+// a pending half completes its block, hence the extra f.
+errorID philox4x32::advance(uint64 n) {
+  if (n == 0) return noError;
+  const uint64 f = pendingHalf;
+  const uint64 m = n - f;
+  pendingHalf = static_cast<uint32>(m & 1);
+  detail::addToCounter(counter, (m >> 1) + f);
+  return noError;
+}
+
+errorID philox4x32::jumpToSubstream(uint64 k) {
+  if (k > getNumSubstreams() - 1) return invalidSubstream;
+  substreamIndex = k;
+  startCounter();
+  return noError;
+}
+
+uint64 philox4x32::getNumStreams() const { return 18446744073709551614u; }  // 2^64 - 2
+uint64 philox4x32::getNumSubstreams() const { return uint64{1} << 63; }
+uint64 philox4x32::getLog2StreamLen() const { return 128; }
+uint64 philox4x32::getLog2SubstreamLen() const { return 64; }
+
+void philox4x32::getState(State& out) const {
+  out.elem[0] = key[0];
+  out.elem[1] = key[1];
+  for (int i = 0; i < 4; ++i) out.elem[2 + i] = counter[i];
+  out.elem[6] = pendingHalf;
+}
+
+// Every record is a position: seven zero words are key 0 with counter 0,
+// which drawing reaches once the counter wraps, so refusing them would lose
+// a saved checkpoint.
+errorID philox4x32::setState(const State& in) {
+  State s;
+  in.get(s);
+  key[0] = s.elem[0];
+  key[1] = s.elem[1];
+  for (int i = 0; i < 4; ++i) counter[i] = s.elem[2 + i];
+  pendingHalf = s.elem[6] & 1u;
+  return noError;
+}
+
+}  // namespace tarn_rng

@@ -1,0 +1,135 @@
+// threefry4x64: Threefry4x64-20 in counter mode.
+//   Key:     (S, 0, 0, 0) for stream index S.
+//   Counter: 256 bits, c0 least significant; seen as eight 32-bit words from
+//            the low half of c0 up, it starts at s, s + 1, ..., s + 7 (each
+//            mod 2^32) for seed s, and the substream index K is added to c2
+//            (mod 2^64, no carry into c3). It then counts blocks, carrying
+//            through all four words and wrapping at 2^256.
+//   Output:  block (o0, o1, o2, o3) gives four doubles, from z = o >> 11:
+//            u = z c + c, c = 2^-53 - 2^-106.
+//   Position 4 * counter + usedWords doubles; a call that ends inside a
+//   block recomputes that block next time.
+//   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
+#include "tarn_rng/threefry4x64.h"
+
+#include <algorithm>
+
+#include "framework/counter.h"
+#include "generators/threefry4x64_kernel.h"
+
+namespace tarn_rng {
+
+namespace kernel = detail::threefry;
+
+namespace {
+
+constexpr uint64 pack(uint32 high, uint32 low) { return (uint64{high} << 32) | low; }
+
+}  // namespace
+
+void threefry4x64::State::get(State& dest) const { dest = *this; }
+
+threefry4x64::threefry4x64(uint32 seed, uint64 stream, bool fullPrecision)
+    : CoreStreamRNG(stream, fullPrecision), key{}, counter{}, usedWords(0), seed(0) {
+  reset(seed);
+}
+
+threefry4x64::~threefry4x64() = default;
+
+void threefry4x64::startCounter() {
+  const uint32 s = seed;
+  counter[0] = pack(s + 1, s);
+  counter[1] = pack(s + 3, s + 2);
+  counter[2] = pack(s + 5, s + 4) + substreamIndex;
+  counter[3] = pack(s + 7, s + 6);
+  usedWords = 0;
+}
+
+void threefry4x64::reset(uint32 newSeed) {
+  seed = newSeed;
+  key[0] = streamIndex;
+  key[1] = key[2] = key[3] = 0;
+  startCounter();
+}
+
+void threefry4x64::randu(double* out, uint64 n) {
+  if (n == 0) return;
+  if (usedWords != 0) {
+    uint64 o[4];
+    kernel::block(key, counter, o);
+    const uint64 t = std::min<uint64>(4 - usedWords, n);
+    for (uint64 i = 0; i < t; ++i) out[i] = kernel::wordToUniform(o[usedWords + i]);
+    out += t;
+    n -= t;
+    usedWords += static_cast<uint32>(t);
+    if (usedWords == 4) {
+      usedWords = 0;
+      detail::incrementCounter(counter);
+    }
+    if (n == 0) return;
+  }
+  kernel::fill(key, counter, out, n / 4);
+  const uint64 rest = n % 4;
+  if (rest != 0) {
+    uint64 o[4];
+    kernel::block(key, counter, o);
+    out += n - rest;
+    for (uint64 i = 0; i < rest; ++i) out[i] = kernel::wordToUniform(o[i]);
+    usedWords = static_cast<uint32>(rest);
+  }
+}
+
+// The position 4 * counter + usedWords moves on by n: the g doubles left in
+// the current block complete it, and the rest is whole blocks plus a part.
+errorID threefry4x64::advance(uint64 n) {
+  if (n == 0) return noError;
+  const uint64 g = 4 - usedWords;
+  if (n < g) {
+    usedWords += static_cast<uint32>(n);
+    return noError;
+  }
+  detail::addToCounter(counter, ((n - g) >> 2) + 1);
+  usedWords = static_cast<uint32>((n - g) & 3);
+  return noError;
+}
+
+errorID threefry4x64::jumpToSubstream(uint64 k) {
+  if (k > getNumSubstreams() - 1) return invalidSubstream;
+  substreamIndex = k;
+  startCounter();
+  return noError;
+}
+
+uint64 threefry4x64::getNumStreams() const { return 18446744073709551614u; }  // 2^64 - 2
+uint64 threefry4x64::getNumSubstreams() const { return uint64{1} << 63; }
+uint64 threefry4x64::getLog2StreamLen() const { return 128; }
+uint64 threefry4x64::getLog2SubstreamLen() const { return 64; }
+
+void threefry4x64::getState(State& out) const {
+  for (int i = 0; i < 4; ++i) {
+    out.elem[2 * i] = static_cast<uint32>(key[i] >> 32);
+    out.elem[2 * i + 1] = static_cast<uint32>(key[i]);
+    out.elem[8 + 2 * i] = static_cast<uint32>(counter[i] >> 32);
+    out.elem[8 + 2 * i + 1] = static_cast<uint32>(counter[i]);
+  }
+  out.elem[16] = usedWords;
+}
+
+// Seventeen zero words are what an unfilled State holds. No seeded generator
+// gets there: c3 is never 0 after seeding or a jump, so the counter stands
+// over 2^192 blocks short of wrapping to zero. They are refused.
+errorID threefry4x64::setState(const State& in) {
+  State s;
+  in.get(s);
+  bool allZero = true;
+  for (uint32 w : s.elem) allZero = allZero && w == 0;
+  if (allZero) return invalidState;
+  for (int i = 0; i < 4; ++i) {
+    key[i] = pack(s.elem[2 * i], s.elem[2 * i + 1]);
+    counter[i] = pack(s.elem[8 + 2 * i], s.elem[8 + 2 * i + 1]);
+  }
+  usedWords = s.elem[16] & 3u;
+  return noError;
+}
+
+}  // namespace tarn_rng

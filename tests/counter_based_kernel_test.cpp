@@ -1,0 +1,181 @@
+// The pieces the counter-based generators share: wide counter arithmetic,
+// the conversion to doubles, and the AVX2 fill loops, which must give the
+// same doubles and counters as the portable ones on every request.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "framework/counter.h"
+#include "framework/open_unit53.h"
+#include "generators/philox4x32_kernel.h"
+#include "generators/threefry4x64_kernel.h"
+#include "random123.h"
+#include "support.h"
+
+namespace {
+
+using tarn_rng_test::bitsOf;
+using tarn_rng_test::largestBelow;
+using tarn_rng_test::uint128;
+using std::uint32_t;
+using std::uint64_t;
+
+constexpr uint64_t ONES = ~uint64_t{0};
+
+TEST(WideCounter, AddsA64BitAmountWithCarryAndWrapAt2To128) {
+  const uint128 starts[] = {0, 0xFFFFFFFF, 0xFFFFFFFFFFFFFFFF, uint128{0xFFFFFFFF} << 64 | ONES,
+                            ~uint128{0}, ~uint128{0} - 5, uint128{0x123456789} << 90};
+  const uint64_t amounts[] = {0, 1, 2, 0xFFFFFFFF, 0x100000000, ONES};
+  for (uint128 start : starts) {
+    for (uint64_t amount : amounts) {
+      uint32_t c[4];
+      for (int i = 0; i < 4; ++i) c[i] = static_cast<uint32_t>(start >> (32 * i));
+      tarn_rng::detail::addToCounter(c, amount);
+      const uint128 expected = start + amount;
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(c[i], static_cast<uint32_t>(expected >> (32 * i)));
+    }
+  }
+}
+
+TEST(WideCounter, AddsA64BitAmountWithCarryAndWrapAt2To256) {
+  struct Case {
+    uint64_t before[4];
+    uint64_t amount;
+    uint64_t after[4];
+  };
+  const Case cases[] = {
+      {{5, 0, 0, 0}, 7, {12, 0, 0, 0}},
+      {{ONES, 0, 0, 0}, 1, {0, 1, 0, 0}},
+      {{ONES, ONES, 4, 0}, 2, {1, 0, 5, 0}},
+      {{ONES - 1, ONES, ONES, 9}, ONES, {ONES - 2, 0, 0, 10}},
+      {{ONES, ONES, ONES, ONES}, 1, {0, 0, 0, 0}},
+      {{ONES, ONES, ONES, ONES}, ONES, {ONES - 1, 0, 0, 0}},
+      {{3, 4, 5, 6}, 0, {3, 4, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    uint64_t w[4] = {c.before[0], c.before[1], c.before[2], c.before[3]};
+    tarn_rng::detail::addToCounter(w, c.amount);
+    EXPECT_EQ(std::vector<uint64_t>(w, w + 4), std::vector<uint64_t>(c.after, c.after + 4));
+    if (c.amount == 1) {
+      uint64_t v[4] = {c.before[0], c.before[1], c.before[2], c.before[3]};
+      tarn_rng::detail::incrementCounter(v);
+      EXPECT_EQ(std::vector<uint64_t>(v, v + 4), std::vector<uint64_t>(c.after, c.after + 4));
+    }
+  }
+}
+
+const std::vector<uint64_t>& conversionInputs() {
+  static const std::vector<uint64_t> z = [] {
+    std::vector<uint64_t> v = {0,
+                               1,
+                               2,
+                               3,
+                               (uint64_t{1} << 52) - 1,
+                               uint64_t{1} << 52,
+                               (uint64_t{1} << 52) + 1,
+                               (uint64_t{1} << 53) - 2,
+                               (uint64_t{1} << 53) - 1};
+    uint64_t x = 0x9E3779B97F4A7C15;
+    for (int i = 0; i < 4000; ++i) {  // all exponents, every mantissa pattern
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      v.push_back(x >> (11 + i % 53));
+    }
+    return v;
+  }();
+  return z;
+}
+
+TEST(OpenUnit53, IsTheLargestDoubleBelowTheNextMultipleOf2ToMinus53) {
+  for (uint64_t z : conversionInputs()) {
+    ASSERT_EQ(bitsOf(tarn_rng::detail::toOpenUnit53(z)), bitsOf(largestBelow(z))) << z;
+  }
+  EXPECT_EQ(bitsOf(tarn_rng::detail::toOpenUnit53(0)), 0x3C9FFFFFFFFFFFFFu);
+  EXPECT_EQ(bitsOf(tarn_rng::detail::toOpenUnit53((uint64_t{1} << 53) - 1)), bitsOf(1.0 - 0x1p-53));
+}
+
+#if TARN_RNG_X86_DISPATCH
+
+bool avx2() { return tarn_rng::detail::cpuHasAvx2(); }
+
+__attribute__((target("avx2"))) void convertAvx2(const uint64_t* z, double* out) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z));
+  _mm256_storeu_pd(out, tarn_rng::detail::toOpenUnit53x4(v));
+}
+
+TEST(OpenUnit53, Avx2GivesTheSameDoubles) {
+  if (!avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  const auto& z = conversionInputs();
+  for (std::size_t i = 0; i + 4 <= z.size(); i += 4) {
+    double out[4];
+    convertAvx2(&z[i], out);
+    for (int j = 0; j < 4; ++j) ASSERT_EQ(bitsOf(out[j]), bitsOf(largestBelow(z[i + j]))) << z[i + j];
+  }
+}
+
+// Block runs for both fill loops: lengths around the vector width, and
+// counters about to carry out of c0, out of c0 and c1 into the substream
+// words, and through the top.
+const uint64_t kBlockCounts[] = {0, 1, 7, 8, 9, 15, 16, 17, 23, 31, 64, 101};
+
+TEST(Philox4x32Fill, Avx2EqualsPortable) {
+  if (!avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  namespace k = tarn_rng::detail::philox;
+  struct Case {
+    uint32_t key[2];
+    uint32_t counter[4];
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 1, 2, 3}},
+      {{0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFF4, 7, 8, 9}},
+      {{12, 34}, {0xFFFFFFFD, 0xFFFFFFFF, 5, 6}},
+      {{12, 34}, {0xFFFFFFF8, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+      {{0x9E3779B9, 1}, {0xFFFFFFC0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t blocks : kBlockCounts) {
+      SCOPED_TRACE(testing::Message() << "c0 " << c.counter[0] << ", " << blocks << " blocks");
+      uint32_t portable[4], vector[4];
+      for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
+      std::vector<double> a(2 * blocks + 1, -1.0), b(2 * blocks + 1, -1.0);
+      k::fillPortable(c.key, portable, a.data(), blocks);
+      k::fillAvx2(c.key, vector, b.data(), blocks);
+      EXPECT_EQ(bitsOf(b), bitsOf(a));
+      EXPECT_EQ(std::vector<uint32_t>(vector, vector + 4), std::vector<uint32_t>(portable, portable + 4));
+    }
+  }
+}
+
+TEST(Threefry4x64Fill, Avx2EqualsPortable) {
+  if (!avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  namespace k = tarn_rng::detail::threefry;
+  struct Case {
+    uint64_t key[4];
+    uint64_t counter[4];
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {0x0000000100000000, 0x0000000300000002, 0x0000000500000004, 0x0000000700000006}},
+      {{ONES, ONES, ONES, ONES}, {ONES - 11, 7, 8, 9}},
+      {{12, 34, 56, 78}, {ONES - 2, ONES, 5, 6}},
+      {{12, 0, 0, 0}, {ONES - 7, ONES, ONES, ONES}},
+      {{0x1BD11BDAA9FC1A22, 0, 0, 0}, {ONES - 63, ONES, ONES, ONES}},
+  };
+  for (const Case& c : cases) {
+    for (uint64_t blocks : kBlockCounts) {
+      SCOPED_TRACE(testing::Message() << "c0 " << c.counter[0] << ", " << blocks << " blocks");
+      uint64_t portable[4], vector[4];
+      for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
+      std::vector<double> a(4 * blocks + 1, -1.0), b(4 * blocks + 1, -1.0);
+      k::fillPortable(c.key, portable, a.data(), blocks);
+      k::fillAvx2(c.key, vector, b.data(), blocks);
+      EXPECT_EQ(bitsOf(b), bitsOf(a));
+      EXPECT_EQ(std::vector<uint64_t>(vector, vector + 4), std::vector<uint64_t>(portable, portable + 4));
+    }
+  }
+}
+
+#endif  // TARN_RNG_X86_DISPATCH
+
+}  // namespace
