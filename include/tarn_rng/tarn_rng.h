@@ -3,6 +3,7 @@
 #define TARN_RNG_TARN_RNG_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/dsfmt19937.h"
 #include "tarn_rng/mcg16807.h"
 
 #endif  // TARN_RNG_TARN_RNG_H
