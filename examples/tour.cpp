@@ -57,6 +57,9 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::dsfmt19937>(
+      "dsfmt19937", "double-precision SIMD-oriented Fast Mersenne Twister (dSFMT), period a multiple of 2^19937 - 1",
+      [](tarn_rng::uint32 seed) { return tarn_rng::dsfmt19937(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

@@ -37,6 +37,18 @@ struct GeneratorTraits<mcg16807> {
   }
 };
 
+template <>
+struct GeneratorTraits<dsfmt19937> {
+  static constexpr const char* name = "dsfmt19937";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static dsfmt19937::State refusedState() {
+    dsfmt19937::State s;
+    s.elem[775] = 1;  // not all zero, but no double of the block is in [1, 2)
+    return s;
+  }
+};
+
 template <class G>
 constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
 template <class G>
@@ -86,7 +98,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807>;
+using Generators = ::testing::Types<mcg16807, dsfmt19937>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {

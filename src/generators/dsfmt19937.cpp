@@ -22,6 +22,8 @@
 #include <cstring>
 #include <new>
 
+#include "generators/dsfmt19937_kernels.h"
+
 #if __has_include("framework/ziggurat.h")  // TEMPORARY until the sampler is merged
 #include "framework/ziggurat.h"
 #define TARN_HAVE_ZIGGURAT 1
@@ -45,23 +47,13 @@ static_assert(sizeof(dsfmt_t) <= 772 * sizeof(uint32) &&
 constexpr std::uint64_t EXPONENT_MASK = 0xFFF0000000000000;  // sign and exponent
 constexpr std::uint64_t ONE_TO_TWO = 0x3FF0000000000000;     // those of [1, 2)
 
-inline std::uint64_t bitsAt(const unsigned char* block, uint32 k) {
-  std::uint64_t b;
-  std::memcpy(&b, block + 8 * std::size_t{k}, sizeof b);
-  return b;
-}
+using detail::blockBits;
+using detail::openUniform;
 
 inline double asDouble(std::uint64_t b) {
   double d;
   std::memcpy(&d, &b, sizeof d);
   return d;
-}
-
-// d in [1, 2) made odd in its last bit, then moved to (0, 1); exact.
-inline double toOpen(std::uint64_t bits) { return asDouble(bits | 1) - 1.0; }
-
-void toOpen(const unsigned char* block, uint32 first, double* out, uint32 n) {
-  for (uint32 i = 0; i < n; ++i) out[i] = toOpen(bitsAt(block, first + i));
 }
 
 // The sampler's source: the block value by value, regenerating only when a
@@ -79,7 +71,7 @@ class BlockSource {
     v = (d2 + d2) - 3.0;
   }
 
-  double uniform() { return toOpen(next()); }
+  double uniform() { return openUniform(next()); }
 
   uint32 position() const { return index; }
 
@@ -89,7 +81,7 @@ class BlockSource {
       dsfmt_gen_rand_all(library);
       index = 0;
     }
-    return bitsAt(block, index++);
+    return blockBits(block, index++);
   }
 
   dsfmt_t* library;
@@ -146,13 +138,13 @@ void dsfmt19937::randu(double* out, uint64 n) {
   // only once a value from it is due.
   uint64 done = 0;
   uint32 take = static_cast<uint32>(n < BLOCK - index ? n : BLOCK - index);
-  toOpen(block, index, out, take);
+  detail::openUniforms(block + 8 * std::size_t{index}, out, take);
   index += take;
   done += take;
   while (done < n) {
     dsfmt_gen_rand_all(reinterpret_cast<dsfmt_t*>(e));
     take = static_cast<uint32>(n - done < BLOCK ? n - done : BLOCK);
-    toOpen(block, 0, out + done, take);
+    detail::openUniforms(block, out + done, take);
     index = take;
     done += take;
   }
@@ -187,7 +179,7 @@ errorID dsfmt19937::setState(const State& in) {
   const unsigned char* block = reinterpret_cast<const unsigned char*>(in.elem);
   std::uint64_t recurrence = 0;
   for (uint32 k = 0; k < BLOCK; ++k) {
-    const std::uint64_t b = bitsAt(block, k);
+    const std::uint64_t b = blockBits(block, k);
     if ((b & EXPONENT_MASK) != ONE_TO_TWO) return invalidState;
     recurrence |= b & ~EXPONENT_MASK;
   }

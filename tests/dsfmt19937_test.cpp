@@ -1,0 +1,311 @@
+// dsfmt19937 against the dSFMT library called directly: the same seed must
+// give the same doubles, through the library's one-by-one and its bulk
+// interface, and our State must be the library's structure word for word.
+// Then the records setState refuses, and the heap block's allocation.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/dsfmt19937.h>
+
+#include <dSFMT.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "alloc_failure.h"
+#include "generators/dsfmt19937_kernels.h"
+#include "support.h"
+
+namespace {
+
+using tarn_rng::dsfmt19937;
+using tarn_rng::invalidState;
+using tarn_rng::noError;
+using tarn_rng::uint32;
+using tarn_rng::uint64;
+using tarn_rng_test::bitsOf;
+using tarn_rng_test::doubleOf;
+
+constexpr uint32 kBlock = 382;
+
+// The library's own state, on the 16-byte boundary its SIMD code needs.
+struct alignas(16) Reference {
+  explicit Reference(uint32 seed) { dsfmt_init_gen_rand(&s, seed); }
+  double openOpen() { return dsfmt_genrand_open_open(&s); }
+  dsfmt_t s;
+};
+
+std::vector<double> referenceUniforms(uint32 seed, std::size_t n) {
+  auto r = std::make_unique<Reference>(seed);
+  std::vector<double> v(n);
+  for (double& d : v) d = r->openOpen();
+  return v;
+}
+
+std::vector<double> uniforms(dsfmt19937& g, std::size_t n) {
+  std::vector<double> v(n);
+  g.randu(v.data(), n);
+  return v;
+}
+
+dsfmt19937::State stateOf(const dsfmt19937& g) {
+  dsfmt19937::State s;
+  g.getState(s);
+  return s;
+}
+
+// Double k of a State's blocks as its bit pattern.
+std::uint64_t doubleBits(const dsfmt19937::State& s, uint32 k) {
+  std::uint64_t b;
+  std::memcpy(&b, &s.elem[2 * k], sizeof b);
+  return b;
+}
+
+void setDoubleBits(dsfmt19937::State& s, uint32 k, std::uint64_t b) {
+  std::memcpy(&s.elem[2 * k], &b, sizeof b);
+}
+
+TEST(Dsfmt19937, UniformsAreTheLibrarysOpenOpenDoubles) {
+  // Seed 0 included: it must reach the library unchanged.
+  for (uint32 seed : {0u, 1u, 4357u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const auto expected = bitsOf(referenceUniforms(seed, 3000));
+    dsfmt19937 g(seed);
+    EXPECT_EQ(bitsOf(uniforms(g, 3000)), expected);
+    g.reset(seed);
+    EXPECT_EQ(bitsOf(uniforms(g, 3000)), expected);
+  }
+}
+
+TEST(Dsfmt19937, RunsOfAnySizeMatchTheLibrarysBulkFill) {
+  // The library's bulk fill in [1, 2), made open by hand; the calls below
+  // start, end and straddle block boundaries in every way.
+  const std::size_t total = 6 * kBlock;
+  auto r = std::make_unique<Reference>(2026);
+  std::vector<double> closed(total);
+  dsfmt_fill_array_close1_open2(&r->s, closed.data(), static_cast<ptrdiff_t>(total));
+  std::vector<std::uint64_t> expected;
+  for (double d : closed) expected.push_back(bitsOf(doubleOf(bitsOf(d) | 1) - 1.0));
+
+  const std::vector<std::vector<uint64>> callSizes = {
+      {total},         {kBlock, 1, kBlock - 1, 2 * kBlock},
+      {kBlock + 1},    {2 * kBlock, 2 * kBlock + 1},
+      {1, kBlock - 1}, {100, 282, 0, 383, 381, 764},
+      {765, 0, 1},
+  };
+  for (const auto& sizes : callSizes) {
+    SCOPED_TRACE(testing::Message() << "first call of " << sizes.front());
+    dsfmt19937 g(2026);
+    std::vector<double> got(total);
+    uint64 done = 0;
+    for (uint64 n : sizes) {
+      g.randu(got.data() + done, n);
+      done += n;
+    }
+    got.resize(done);
+    EXPECT_EQ(bitsOf(got), std::vector<std::uint64_t>(expected.begin(), expected.begin() + done));
+  }
+}
+
+TEST(Dsfmt19937, StateIsTheLibrarysStructureAfterTheSameDraws) {
+  // The library regenerates only when a value is due; ours must too, so after
+  // a call that ends on a block's last value the block is still that one.
+  for (uint32 drawn : {0u, 1u, 100u, 381u, 382u, 383u, 764u, 765u}) {
+    SCOPED_TRACE(testing::Message() << drawn << " values drawn");
+    auto r = std::make_unique<Reference>(99);
+    for (uint32 i = 0; i < drawn; ++i) r->openOpen();
+    dsfmt19937 g(99);
+    uniforms(g, drawn);
+    const dsfmt19937::State s = stateOf(g);
+
+    std::vector<uint32> library(769);
+    std::memcpy(library.data(), &r->s, 768 * sizeof(uint32));
+    std::memcpy(&library[768], &r->s.idx, sizeof(uint32));
+    EXPECT_EQ(std::vector<uint32>(s.elem, s.elem + 769), library);
+    EXPECT_EQ(s.elem[768], drawn == 0 ? kBlock : (drawn - 1) % kBlock + 1);
+    EXPECT_EQ(std::vector<uint32>(s.elem + 769, s.elem + 776), std::vector<uint32>(7, 0));
+  }
+}
+
+TEST(Dsfmt19937, UniformsAreOddMultiplesOfTheUlpStrictlyInside) {
+  dsfmt19937 g(5);
+  for (double d : uniforms(g, 20000)) {
+    ASSERT_GT(d, 0.0);
+    ASSERT_LT(d, 1.0);
+    const double scaled = d * 0x1p52;  // exact: d is a multiple of 2^-52
+    ASSERT_EQ(static_cast<std::uint64_t>(scaled) % 2, 1u) << d;
+  }
+}
+
+// setState on a record derived from a real one, with one kind of damage.
+TEST(Dsfmt19937, SetStateRefusesWhatCouldNotBeDrawnFrom) {
+  dsfmt19937 source(8);
+  uniforms(source, 200);
+  const dsfmt19937::State good = stateOf(source);
+
+  struct Case {
+    const char* what;
+    void (*damage)(dsfmt19937::State&);
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"index 0", [](dsfmt19937::State& s) { s.elem[768] = 0; }, true},
+      {"index 382", [](dsfmt19937::State& s) { s.elem[768] = 382; }, true},
+      {"index 383", [](dsfmt19937::State& s) { s.elem[768] = 383; }, false},
+      {"index -1", [](dsfmt19937::State& s) { s.elem[768] = 0xFFFFFFFF; }, false},
+      {"index INT_MIN", [](dsfmt19937::State& s) { s.elem[768] = 0x80000000; }, false},
+      {"double 0 is 2.0",
+       [](dsfmt19937::State& s) { setDoubleBits(s, 0, 0x4000000000000000); }, false},
+      {"double 381 negative",
+       [](dsfmt19937::State& s) { setDoubleBits(s, 381, doubleBits(s, 381) | (1ull << 63)); },
+       false},
+      {"double 100 below 1",
+       [](dsfmt19937::State& s) {
+         setDoubleBits(s, 100, (doubleBits(s, 100) & 0x000FFFFFFFFFFFFF) | 0x3FE0000000000000);
+       },
+       false},
+      {"extra block is not a double",
+       [](dsfmt19937::State& s) {
+         setDoubleBits(s, 382, 0xFFFFFFFFFFFFFFFF);
+         setDoubleBits(s, 383, 0);
+       },
+       true},
+      {"reserved and filler words",
+       [](dsfmt19937::State& s) {
+         for (std::size_t i = 769; i < 776; ++i) s.elem[i] = 0xA5A5A5A5;
+       },
+       true},
+      {"no recurrence bits",
+       [](dsfmt19937::State& s) {
+         for (uint32 k = 0; k < 382; ++k) setDoubleBits(s, k, 0x3FF0000000000000);
+         setDoubleBits(s, 382, 0);
+         setDoubleBits(s, 383, 0);
+       },
+       false},
+      {"one mantissa bit",
+       [](dsfmt19937::State& s) {
+         for (uint32 k = 0; k < 382; ++k) setDoubleBits(s, k, 0x3FF0000000000000);
+         setDoubleBits(s, 7, 0x3FF0000000000001);
+         setDoubleBits(s, 382, 0);
+         setDoubleBits(s, 383, 0);
+       },
+       true},
+      {"one bit of the extra block",
+       [](dsfmt19937::State& s) {
+         for (uint32 k = 0; k < 382; ++k) setDoubleBits(s, k, 0x3FF0000000000000);
+         setDoubleBits(s, 382, 0);
+         setDoubleBits(s, 383, 1ull << 63);
+       },
+       true},
+      {"all zero", [](dsfmt19937::State& s) { s = dsfmt19937::State(); }, false},
+      {"only the last filler word",
+       [](dsfmt19937::State& s) {
+         s = dsfmt19937::State();
+         s.elem[775] = 1;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dsfmt19937::State s = good;
+    c.damage(s);
+    dsfmt19937 g(3), twin(3);
+    uniforms(g, 10);
+    uniforms(twin, 10);
+    if (c.accepted) {
+      ASSERT_EQ(g.setState(s), noError);
+      const dsfmt19937::State back = stateOf(g);
+      EXPECT_EQ(std::memcmp(&back, &s, sizeof s), 0) << "all 776 words are installed";
+      uniforms(g, 1000);  // must stay inside the block and end
+    } else {
+      EXPECT_EQ(g.setState(s), invalidState);
+      EXPECT_EQ(bitsOf(uniforms(g, 500)), bitsOf(uniforms(twin, 500)));
+    }
+  }
+}
+
+TEST(Dsfmt19937, AFreshBlockFollowsARestoredIndex) {
+  // A State saved at the end of a block resumes with a regeneration.
+  dsfmt19937 g(17);
+  uniforms(g, kBlock);
+  const dsfmt19937::State atEnd = stateOf(g);
+  ASSERT_EQ(atEnd.elem[768], kBlock);
+  const auto expected = bitsOf(referenceUniforms(17, 2 * kBlock));
+
+  dsfmt19937 other(1);
+  ASSERT_EQ(other.setState(atEnd), noError);
+  EXPECT_EQ(bitsOf(uniforms(other, kBlock)),
+            std::vector<std::uint64_t>(expected.begin() + kBlock, expected.end()));
+}
+
+TEST(Dsfmt19937, FailedAllocationLeavesNothingBehind) {
+  // Every allocation of each constructor is failed in turn; the sanitizer
+  // build's leak checker sees anything left behind.
+  const long forNew = tarn_rng_test::countAllocations([] { dsfmt19937 g(4); });
+  ASSERT_GE(forNew, 1);
+  for (long k = 1; k <= forNew; ++k) {
+    tarn_rng_test::AllocationFailure guard(k);
+    EXPECT_THROW(dsfmt19937 g(4), std::bad_alloc) << "allocation " << k;
+  }
+
+  dsfmt19937 source(4);
+  uniforms(source, 50);
+  dsfmt19937 twin(source);
+  const long forCopy = tarn_rng_test::countAllocations([&] { dsfmt19937 copy(source); });
+  ASSERT_GE(forCopy, 1);
+  for (long k = 1; k <= forCopy; ++k) {
+    tarn_rng_test::AllocationFailure guard(k);
+    EXPECT_THROW(dsfmt19937 copy(source), std::bad_alloc) << "allocation " << k;
+  }
+  EXPECT_EQ(bitsOf(uniforms(source, 800)), bitsOf(uniforms(twin, 800)));
+}
+
+TEST(Dsfmt19937, ACopyOutlivesItsSource) {
+  auto source = std::make_unique<dsfmt19937>(6);
+  uniforms(*source, 300);
+  dsfmt19937 copy(*source);
+  dsfmt19937 twin(*source);
+  source.reset();
+  EXPECT_EQ(bitsOf(uniforms(copy, 1000)), bitsOf(uniforms(twin, 1000)));
+}
+
+TEST(Dsfmt19937, ConversionKernelsAgreeWithTheExactValue) {
+  // (m | 1) 2^-52 computed from the mantissa as an integer, against each
+  // compiled form of the loop, on every length up to two vector widths past
+  // a block and on a source that is not 16-byte aligned.
+  std::vector<std::uint64_t> bits;
+  for (std::uint64_t m : {0ull, 1ull, 2ull, 0xFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFEull,
+                          0x8000000000000ull}) {
+    bits.push_back(0x3FF0000000000000 | m);
+  }
+  std::mt19937_64 words(7);
+  while (bits.size() < 400) bits.push_back(0x3FF0000000000000 | (words() >> 12));
+
+  using Kernel = void (*)(const unsigned char*, double*, std::size_t);
+  std::vector<std::pair<const char*, Kernel>> kernels = {
+      {"baseline", tarn_rng::detail::openUniformsBaseline}};
+#ifdef TARN_RNG_DSFMT_AVX2
+  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", tarn_rng::detail::openUniformsAvx2});
+#endif
+  for (const auto& kernel : kernels) {
+    for (std::size_t offset : {0u, 1u}) {
+      for (std::size_t n = 0; n <= 390; n += (n < 12 ? 1 : 47)) {
+        SCOPED_TRACE(testing::Message() << kernel.first << ", offset " << offset << ", n " << n);
+        const auto* src = reinterpret_cast<const unsigned char*>(bits.data() + offset);
+        std::vector<double> out(n + 1, -7.0);
+        kernel.second(src, out.data(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::uint64_t m = (bits[offset + i] & 0xFFFFFFFFFFFFF) | 1;
+          ASSERT_EQ(bitsOf(out[i]), bitsOf(static_cast<double>(m) * 0x1p-52)) << "value " << i;
+        }
+        EXPECT_EQ(out[n], -7.0) << "wrote past the end";
+      }
+    }
+  }
+}
+
+}  // namespace
