@@ -57,8 +57,11 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
+  ok &= tour<tarn_rng::mt19937ar>(
+      "mt19937ar", "Mersenne Twister MT19937, 53-bit uniforms from two words, ziggurat normals",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mt19937ar(seed); });
   ok &= tour<tarn_rng::dsfmt19937>(
-      "dsfmt19937", "double-precision SIMD-oriented Fast Mersenne Twister (dSFMT), period a multiple of 2^19937 - 1",
+      "dsfmt19937", "dSFMT, the double-precision SIMD-oriented Fast Mersenne Twister, ziggurat normals",
       [](tarn_rng::uint32 seed) { return tarn_rng::dsfmt19937(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;

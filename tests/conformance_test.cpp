@@ -38,6 +38,19 @@ struct GeneratorTraits<mcg16807> {
 };
 
 template <>
+struct GeneratorTraits<mt19937ar> {
+  static constexpr const char* name = "mt19937ar";
+  static constexpr bool readsFullPrecision = true;
+  static constexpr bool unfilledStateRefused = true;
+  static mt19937ar::State refusedState() {
+    mt19937ar::State s;
+    s.words()[5] = 1;
+    s.position() = 625;  // one past the regeneration mark
+    return s;
+  }
+};
+
+template <>
 struct GeneratorTraits<dsfmt19937> {
   static constexpr const char* name = "dsfmt19937";
   static constexpr bool readsFullPrecision = false;
@@ -98,7 +111,7 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, dsfmt19937>;
+using Generators = ::testing::Types<mcg16807, mt19937ar, dsfmt19937>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {

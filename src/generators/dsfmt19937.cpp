@@ -22,12 +22,8 @@
 #include <cstring>
 #include <new>
 
-#include "generators/dsfmt19937_kernels.h"
-
-#if __has_include("framework/ziggurat.h")  // TEMPORARY until the sampler is merged
 #include "framework/ziggurat.h"
-#define TARN_HAVE_ZIGGURAT 1
-#endif
+#include "generators/dsfmt19937_kernels.h"
 
 namespace tarn_rng {
 namespace {
@@ -156,11 +152,7 @@ void dsfmt19937::randn(double* out, uint64 n) {
   assert(e[INDEX] <= BLOCK);
   BlockSource source(reinterpret_cast<dsfmt_t*>(e), reinterpret_cast<const unsigned char*>(e),
                      e[INDEX]);
-#ifdef TARN_HAVE_ZIGGURAT
   for (uint64 i = 0; i < n; ++i) out[i] = detail::zigguratNormal(source);
-#else
-  for (uint64 i = 0; i < n; ++i) { unsigned l; double v; source.candidate(l, v); out[i] = v; }
-#endif
   e[INDEX] = source.position();
 }
 

@@ -1,0 +1,68 @@
+// The ziggurat normal sampler (Marsaglia and Tsang, 256 layers) shared by the
+// generators with table-driven normals. The sampler keeps no state: a Source
+// supplies everything a draw consumes, at its generator's current position:
+//
+//   void candidate(unsigned& layer, double& v);  // layer in 0..255, v in [-1, 1)
+//   double uniform();                            // a uniform in (0, 1) for wedge/tail
+//
+// A template over the source, so a candidate costs no indirect call.
+#ifndef TARN_RNG_FRAMEWORK_ZIGGURAT_H
+#define TARN_RNG_FRAMEWORK_ZIGGURAT_H
+
+#include <cassert>
+#include <cmath>
+
+#include "framework/ziggurat_tables.h"
+
+namespace tarn_rng {
+namespace detail {
+
+// Bits 0x400D3BB48209AD36: r = 3.65415288536101, where the tail begins
+// (the same double as zigguratX[255]).
+constexpr double ZIGGURAT_R = 0x1.d3bb48209ad36p+1;
+// Bits 0x3FD183AA6C20E8BC: 0.273661237329758, the stored 15-digit 1/r used by
+// the tail. It is three units in the last place below the double quotient 1/r;
+// the stored value is the one the tail's deviates are made with.
+constexpr double ZIGGURAT_INV_R = 0x1.183aa6c20e8bcp-2;
+
+static_assert(ZIGGURAT_R == zigguratX[255], "the tail starts at the last layer's edge");
+
+// Marsaglia's exact tail beyond r on the side of x. An attempt whose a * a
+// equals b is repeated: the comparison is part of the deviates' bits.
+template <class Source>
+double zigguratTail(Source& source, double x) {
+  double a;
+  double b;
+  do {
+    const double u1 = source.uniform();
+    const double u2 = source.uniform();
+    a = std::log(u1) * ZIGGURAT_INV_R;  // negative
+    b = std::log(u2) * -2.0;
+  } while (a * a >= b);
+  return x < 0.0 ? a - ZIGGURAT_R : ZIGGURAT_R - a;
+}
+
+// One standard normal deviate. Every comparison is written exactly as the
+// deviates depend on it: equality passes the fast test, fails the strict
+// wedge test, and repeats a tail attempt. A rejected candidate is dropped
+// whole; the next attempt takes a new one.
+template <class Source>
+double zigguratNormal(Source& source) {
+  for (;;) {
+    unsigned layer;
+    double v;
+    source.candidate(layer, v);
+    assert(layer < 256);
+    const double x = v * zigguratX[layer + 1];
+    if (zigguratX[layer] >= std::fabs(x)) return x;
+    if (layer == 255) return zigguratTail(source, x);
+    const double u = source.uniform();
+    const double y = (zigguratF[layer] - zigguratF[layer + 1]) * u + zigguratF[layer + 1];
+    if (std::exp((x * -0.5) * x) > y) return x;
+  }
+}
+
+}  // namespace detail
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_FRAMEWORK_ZIGGURAT_H
