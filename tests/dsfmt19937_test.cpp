@@ -8,6 +8,7 @@
 
 #include <dSFMT.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "alloc_failure.h"
+#include "framework/ziggurat_tables.h"
 #include "generators/dsfmt19937_kernels.h"
 #include "support.h"
 
@@ -33,10 +35,43 @@ using tarn_rng_test::doubleOf;
 constexpr uint32 kBlock = 382;
 
 // The library's own state, on the 16-byte boundary its SIMD code needs.
+// normal() is the ziggurat written out on the library's doubles with the
+// stored tables: a candidate is two doubles, the layer bits 24-31 of the
+// first one's pattern and v = (d2 + d2) - 3 from the second; wedge and tail
+// uniforms are the library's own open-interval doubles.
 struct alignas(16) Reference {
   explicit Reference(uint32 seed) { dsfmt_init_gen_rand(&s, seed); }
   double openOpen() { return dsfmt_genrand_open_open(&s); }
+
+  double normal() {
+    using tarn_rng::detail::zigguratF;
+    using tarn_rng::detail::zigguratX;
+    for (;;) {
+      const double d1 = dsfmt_genrand_close1_open2(&s);
+      const double d2 = dsfmt_genrand_close1_open2(&s);
+      const unsigned i = static_cast<unsigned>((bitsOf(d1) & 0xFFFFFFFF) >> 24);
+      const double x = ((d2 + d2) - 3.0) * zigguratX[i + 1];
+      if (zigguratX[i] >= std::fabs(x)) return x;
+      if (i == 255) {
+        ++tails;
+        double a, b;
+        do {
+          const double u1 = openOpen();
+          const double u2 = openOpen();
+          a = std::log(u1) * 0.273661237329758;
+          b = std::log(u2) * -2.0;
+        } while (a * a >= b);
+        return x < 0.0 ? a - 3.65415288536101 : 3.65415288536101 - a;
+      }
+      ++wedges;
+      const double y = (zigguratF[i] - zigguratF[i + 1]) * openOpen() + zigguratF[i + 1];
+      if (std::exp((x * -0.5) * x) > y) return x;
+    }
+  }
+
   dsfmt_t s;
+  long wedges = 0;
+  long tails = 0;
 };
 
 std::vector<double> referenceUniforms(uint32 seed, std::size_t n) {
@@ -108,6 +143,38 @@ TEST(Dsfmt19937, RunsOfAnySizeMatchTheLibrarysBulkFill) {
     }
     got.resize(done);
     EXPECT_EQ(bitsOf(got), std::vector<std::uint64_t>(expected.begin(), expected.begin() + done));
+  }
+}
+
+TEST(Dsfmt19937, NormalsAndUniformsInterleavedFollowTheLibrarysDoubles) {
+  // Runs of normals and uniforms of odd lengths, so that candidates straddle
+  // block ends and regenerations fall between a candidate's two doubles.
+  struct Run {
+    bool normal;
+    uint64 n;
+  };
+  const Run runs[] = {{true, 20000}, {false, 1},    {true, 7},     {false, 381},
+                      {true, 1},     {false, 0},    {true, 0},     {false, 764},
+                      {true, 3001},  {false, 383},  {true, 20000}};
+  for (uint32 seed : {0u, 1u, 0xDEADBEEFu}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    auto r = std::make_unique<Reference>(seed);
+    dsfmt19937 g(seed);
+    for (const Run& run : runs) {
+      SCOPED_TRACE(testing::Message() << (run.normal ? "randn " : "randu ") << run.n);
+      std::vector<double> expected(run.n), got(run.n);
+      for (double& d : expected) d = run.normal ? r->normal() : r->openOpen();
+      if (run.normal) {
+        g.randn(got.data(), run.n);
+      } else {
+        g.randu(got.data(), run.n);
+      }
+      ASSERT_EQ(bitsOf(got), bitsOf(expected));
+    }
+    // The comparison covered rejected wedges and the tail, not only the
+    // fast test.
+    EXPECT_GT(r->wedges, 100);
+    EXPECT_GT(r->tails, 0);
   }
 }
 
