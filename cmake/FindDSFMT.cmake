@@ -6,7 +6,9 @@
 # position-independent, so only the shared object will do for a shared
 # tarn_rng. Sets DSFMT_FOUND, DSFMT_INCLUDE_DIR and DSFMT_LIBRARY.
 find_path(DSFMT_INCLUDE_DIR NAMES dSFMT.h)
-find_library(DSFMT_LIBRARY NAMES dSFMT-19937 libdSFMT-19937.so.1)
+# The versioned shared object first: where it lies beside a non-PIC archive
+# and no unversioned link, the plain name would find the archive.
+find_library(DSFMT_LIBRARY NAMES libdSFMT-19937.so.1 dSFMT-19937)
 mark_as_advanced(DSFMT_INCLUDE_DIR DSFMT_LIBRARY)
 
 include(FindPackageHandleStandardArgs)
