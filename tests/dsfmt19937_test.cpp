@@ -246,7 +246,7 @@ TEST(Dsfmt19937, SetStateRefusesWhatCouldNotBeDrawnFrom) {
          for (std::size_t i = 769; i < 776; ++i) s.elem[i] = 0xA5A5A5A5;
        },
        true},
-      {"no recurrence bits",
+      {"block of 1.0s, zero extra block",
        [](dsfmt19937::State& s) {
          for (uint32 k = 0; k < 382; ++k) setDoubleBits(s, k, 0x3FF0000000000000);
          setDoubleBits(s, 382, 0);

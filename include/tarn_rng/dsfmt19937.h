@@ -55,8 +55,8 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   uint64 NumberElemState() const { return 776; }
   void getState(State& out) const;
   // Refuses, with nothing changed, a State whose position index is outside
-  // 0..382, whose block holds a double outside [1, 2), or whose recurrence
-  // bits (the block's mantissas and the extra block) are all zero.
+  // 0..382, whose block holds a double outside [1, 2), or whose block is all
+  // 1.0 over a zero extra block. Every State getState writes is accepted.
   // fullPrecision is ignored by this generator.
   errorID setState(const State& in);
 

@@ -169,16 +169,17 @@ errorID dsfmt19937::setState(const State& in) {
   // every later block, so a double outside [1, 2) would be handed out as it
   // is, forever.
   const unsigned char* block = reinterpret_cast<const unsigned char*>(in.elem);
-  std::uint64_t recurrence = 0;
+  std::uint64_t varying = 0;
   for (uint32 k = 0; k < BLOCK; ++k) {
     const std::uint64_t b = blockBits(block, k);
     if ((b & EXPONENT_MASK) != ONE_TO_TWO) return invalidState;
-    recurrence |= b & ~EXPONENT_MASK;
+    varying |= b & ~EXPONENT_MASK;
   }
-  // No mantissa bit and no bit of the extra block: a recurrence with nothing
-  // to run on.
-  for (std::size_t i = EXTRA; i < INDEX; ++i) recurrence |= in.elem[i];
-  if (recurrence == 0) return invalidState;
+  // A block of exact 1.0s over a zero extra block is refused as well: it is
+  // a record made by hand (seeding never leaves it, and a run reaches it with
+  // probability 2^-19992), and an empty record must not pass for a position.
+  for (std::size_t i = EXTRA; i < INDEX; ++i) varying |= in.elem[i];
+  if (varying == 0) return invalidState;
 
   alignedState->set(in);
   return noError;
