@@ -31,15 +31,26 @@ inline double openUniform(std::uint64_t bits) {
   return d - 1.0;
 }
 
-// n doubles from src (8 bytes each, native order) to out.
+// n doubles from src (8 bytes each, native order) to out. The first values
+// are done one by one until out reaches the vector width, so that the wide
+// stores never straddle a cache line.
 inline void openUniformsBaseline(const unsigned char* src, double* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = openUniform(blockBits(src, i));
+  std::size_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i) {
+    out[i] = openUniform(blockBits(src, i));
+  }
+  for (; i < n; ++i) out[i] = openUniform(blockBits(src, i));
 }
 
 #ifdef TARN_RNG_DSFMT_AVX2
+// The same loop for 32-byte vectors.
 __attribute__((target("avx2"))) inline void openUniformsAvx2(const unsigned char* src,
                                                               double* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = openUniform(blockBits(src, i));
+  std::size_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 31) != 0; ++i) {
+    out[i] = openUniform(blockBits(src, i));
+  }
+  for (; i < n; ++i) out[i] = openUniform(blockBits(src, i));
 }
 #endif
 
