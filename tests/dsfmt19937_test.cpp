@@ -1,7 +1,9 @@
 // dsfmt19937 against the dSFMT library called directly: the same seed must
-// give the same doubles, through the library's one-by-one and its bulk
-// interface, and our State must be the library's structure word for word.
-// Then the records setState refuses, and the heap block's allocation.
+// give the same uniforms, through the library's one-by-one and its bulk
+// interface, the normals of the ziggurat written out here on the library's
+// doubles, and a State that is the library's structure word for word. Then
+// the records setState refuses, the heap block's allocation, and the
+// conversion kernels.
 #include <gtest/gtest.h>
 
 #include <tarn_rng/dsfmt19937.h>

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "framework/ziggurat.h"
 #include "generators/dsfmt19937_kernels.h"
