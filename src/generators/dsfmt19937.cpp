@@ -139,11 +139,8 @@ void dsfmt19937::randu(double* out, uint64 n) {
   index += take;
   done += take;
   while (done < n) {
-    take = static_cast<uint32>(n - done < BLOCK ? n - done : BLOCK);
-    // The run's cache lines are fetched for writing while the library
-    // computes the block, instead of one by one as the copy reaches them.
-    for (uint32 i = 0; i < take; i += 8) __builtin_prefetch(out + done + i, 1);
     dsfmt_gen_rand_all(reinterpret_cast<dsfmt_t*>(e));
+    take = static_cast<uint32>(n - done < BLOCK ? n - done : BLOCK);
     detail::openUniforms(block, out + done, take);
     index = take;
     done += take;
