@@ -2,8 +2,7 @@
 // give the same uniforms, through the library's one-by-one and its bulk
 // interface, the normals of the ziggurat written out here on the library's
 // doubles, and a State that is the library's structure word for word. Then
-// the records setState refuses, the heap block's allocation, and the
-// conversion kernels.
+// the records setState refuses and the heap block's allocation.
 #include <gtest/gtest.h>
 
 #include <tarn_rng/dsfmt19937.h>
@@ -15,13 +14,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <random>
-#include <utility>
 #include <vector>
 
 #include "alloc_failure.h"
 #include "framework/ziggurat_tables.h"
-#include "generators/dsfmt19937_kernels.h"
 #include "support.h"
 
 namespace {
@@ -177,6 +173,28 @@ TEST(Dsfmt19937, NormalsAndUniformsInterleavedFollowTheLibrarysDoubles) {
     // fast test.
     EXPECT_GT(r->wedges, 100);
     EXPECT_GT(r->tails, 0);
+  }
+}
+
+TEST(Dsfmt19937, ShortRunsAtAnyAlignmentWriteExactlyTheirValues) {
+  // The copy goes one by one until the output is aligned, then by vectors,
+  // then one by one again: every short length, at both 8-byte offsets, must
+  // give the library's values and leave the element after the run alone.
+  const auto expected = bitsOf(referenceUniforms(31, 400));
+  for (std::size_t offset : {0u, 1u}) {
+    for (uint64 n = 1; n <= 12; ++n) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << ", n " << n);
+      dsfmt19937 g(31);
+      std::vector<double> buffer(400 + offset + 1, -7.0);
+      uint64 done = 0;
+      while (done + n <= 400) {
+        g.randu(buffer.data() + offset + done, n);
+        done += n;
+        ASSERT_EQ(bitsOf(buffer[offset + done]), bitsOf(-7.0)) << "wrote past the run";
+      }
+      const std::vector<double> got(buffer.begin() + offset, buffer.begin() + offset + done);
+      EXPECT_EQ(bitsOf(got), std::vector<std::uint64_t>(expected.begin(), expected.begin() + done));
+    }
   }
 }
 
@@ -340,41 +358,6 @@ TEST(Dsfmt19937, ACopyOutlivesItsSource) {
   dsfmt19937 twin(*source);
   source.reset();
   EXPECT_EQ(bitsOf(uniforms(copy, 1000)), bitsOf(uniforms(twin, 1000)));
-}
-
-TEST(Dsfmt19937, ConversionKernelsAgreeWithTheExactValue) {
-  // (m | 1) 2^-52 computed from the mantissa as an integer, against each
-  // compiled form of the loop, on every length up to two vector widths past
-  // a block and on a source that is not 16-byte aligned.
-  std::vector<std::uint64_t> bits;
-  for (std::uint64_t m : {0ull, 1ull, 2ull, 0xFFFFFFFFFFFFFull, 0xFFFFFFFFFFFFEull,
-                          0x8000000000000ull}) {
-    bits.push_back(0x3FF0000000000000 | m);
-  }
-  std::mt19937_64 words(7);
-  while (bits.size() < 400) bits.push_back(0x3FF0000000000000 | (words() >> 12));
-
-  using Kernel = void (*)(const unsigned char*, double*, std::size_t);
-  std::vector<std::pair<const char*, Kernel>> kernels = {
-      {"baseline", tarn_rng::detail::openUniformsBaseline}};
-#ifdef TARN_RNG_DSFMT_AVX2
-  if (__builtin_cpu_supports("avx2")) kernels.push_back({"avx2", tarn_rng::detail::openUniformsAvx2});
-#endif
-  for (const auto& kernel : kernels) {
-    for (std::size_t offset : {0u, 1u}) {
-      for (std::size_t n = 0; n <= 390; n += (n < 12 ? 1 : 47)) {
-        SCOPED_TRACE(testing::Message() << kernel.first << ", offset " << offset << ", n " << n);
-        const auto* src = reinterpret_cast<const unsigned char*>(bits.data() + offset);
-        std::vector<double> out(n + 1, -7.0);
-        kernel.second(src, out.data(), n);
-        for (std::size_t i = 0; i < n; ++i) {
-          const std::uint64_t m = (bits[offset + i] & 0xFFFFFFFFFFFFF) | 1;
-          ASSERT_EQ(bitsOf(out[i]), bitsOf(static_cast<double>(m) * 0x1p-52)) << "value " << i;
-        }
-        EXPECT_EQ(out[n], -7.0) << "wrote past the end";
-      }
-    }
-  }
 }
 
 }  // namespace

@@ -24,7 +24,6 @@
 #include <utility>
 
 #include "framework/ziggurat.h"
-#include "generators/dsfmt19937_kernels.h"
 
 namespace tarn_rng {
 namespace {
@@ -44,13 +43,30 @@ static_assert(sizeof(dsfmt_t) <= 772 * sizeof(uint32) &&
 constexpr std::uint64_t EXPONENT_MASK = 0xFFF0000000000000;  // sign and exponent
 constexpr std::uint64_t ONE_TO_TWO = 0x3FF0000000000000;     // those of [1, 2)
 
-using detail::blockBits;
-using detail::openUniform;
+inline std::uint64_t blockBits(const unsigned char* block, std::size_t k) {
+  std::uint64_t b;
+  std::memcpy(&b, block + 8 * k, sizeof b);
+  return b;
+}
 
 inline double asDouble(std::uint64_t b) {
   double d;
   std::memcpy(&d, &b, sizeof d);
   return d;
+}
+
+// d in [1, 2) made odd in its last bit, then moved to (0, 1); exact.
+inline double openUniform(std::uint64_t bits) { return asDouble(bits | 1) - 1.0; }
+
+// A run of n block doubles to out. The first values go one by one until out
+// is 16-byte aligned, so that the vector loop the compiler makes of the rest
+// never stores across a cache line.
+void openUniforms(const unsigned char* src, double* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i) {
+    out[i] = openUniform(blockBits(src, i));
+  }
+  for (; i < n; ++i) out[i] = openUniform(blockBits(src, i));
 }
 
 // The sampler's source: the block value by value, regenerating only when a
@@ -135,13 +151,13 @@ void dsfmt19937::randu(double* out, uint64 n) {
   // only once a value from it is due.
   uint64 done = 0;
   uint32 take = static_cast<uint32>(n < BLOCK - index ? n : BLOCK - index);
-  detail::openUniforms(block + 8 * std::size_t{index}, out, take);
+  openUniforms(block + 8 * std::size_t{index}, out, take);
   index += take;
   done += take;
   while (done < n) {
     dsfmt_gen_rand_all(reinterpret_cast<dsfmt_t*>(e));
     take = static_cast<uint32>(n - done < BLOCK ? n - done : BLOCK);
-    detail::openUniforms(block, out + done, take);
+    openUniforms(block, out + done, take);
     index = take;
     done += take;
   }
