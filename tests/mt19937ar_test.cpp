@@ -137,6 +137,33 @@ TEST(Mt19937ar, NormalsRunTheSamplerOnTheSameWords) {
   }
 }
 
+// Records the size of every randu call the sampler makes through the
+// virtual operation, and forwards it.
+class RecordingTwister : public mt19937ar {
+ public:
+  using mt19937ar::mt19937ar;
+  void randu(double* out, tarn_rng::uint64 n) override {
+    calls.push_back(n);
+    mt19937ar::randu(out, n);
+  }
+  std::vector<tarn_rng::uint64> calls;
+};
+
+TEST(Mt19937ar, WedgeAndTailUniformsComeThroughTheVirtualRandu) {
+  // One call of 1 value per wedge test, one call of 2 per tail attempt.
+  RecordingTwister g(99);
+  mt19937ar plain(99);
+  EXPECT_EQ(bitsOf(normals(g, 20000)), bitsOf(normals(plain, 20000)));
+  std::size_t ones = 0, twos = 0;
+  for (tarn_rng::uint64 n : g.calls) {
+    ones += n == 1;
+    twos += n == 2;
+  }
+  EXPECT_EQ(ones + twos, g.calls.size());
+  EXPECT_GT(ones, 100u);
+  EXPECT_GT(twos, 0u);
+}
+
 TEST(Mt19937ar, FormatSwitchesKeepTheWordSequence) {
   // One 32-bit value leaves the position odd, so the 312th 53-bit value takes
   // word 623 and, after the regeneration, word 0 of the next array.
@@ -161,6 +188,27 @@ TEST(Mt19937ar, FormatSwitchesKeepTheWordSequence) {
       d = s.normal ? tarn_rng::detail::zigguratNormal(source) : source.uniform();
     }
     EXPECT_EQ(bitsOf(s.normal ? normals(g, s.n) : uniforms(g, s.n)), bitsOf(expected));
+  }
+}
+
+TEST(Mt19937ar, ZeroFullPrecisionValueIsDrawnAgain) {
+  // Two zero words temper to zero, so the pair at 100 makes the value 0.0:
+  // it must be dropped, and the value taken from the words at 102 and 103.
+  mt19937ar g(17);
+  uniforms(g, 1);
+  mt19937ar::State zeroPair;
+  g.getState(zeroPair);
+  zeroPair.words()[100] = 0;
+  zeroPair.words()[101] = 0;
+  mt19937ar::State after = zeroPair;
+  zeroPair.position() = 100;
+  after.position() = 102;
+  for (std::size_t n : {1, 5}) {
+    SCOPED_TRACE(testing::Message() << n << " values");
+    mt19937ar skipping, reference;
+    ASSERT_EQ(skipping.setState(zeroPair), tarn_rng::noError);
+    ASSERT_EQ(reference.setState(after), tarn_rng::noError);
+    EXPECT_EQ(bitsOf(uniforms(skipping, n)), bitsOf(uniforms(reference, n)));
   }
 }
 

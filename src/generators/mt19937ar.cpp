@@ -58,14 +58,20 @@ inline double toUniform53(uint32 w1, uint32 w2) {
 }  // namespace
 
 // The sampler's view of the generator: candidates straight from the words,
-// wedge and tail uniforms through the virtual randu in the current format.
+// wedge and tail uniforms through the virtual randu in the current format,
+// one value per wedge test and one call for both values of a tail attempt.
 struct mt19937ar::NormalSource {
   mt19937ar& gen;
+  bool inTail = false;  // the last candidate came from the base layer
+  bool pairPending = false;
+  double pair[2] = {};
 
   void candidate(unsigned& layer, double& v) {
     const uint32 w1 = gen.nextWord();
     const uint32 w2 = gen.nextWord();
     layer = w2 >> 24;
+    inTail = layer == 255;
+    pairPending = false;
     double u;
     if (gen.fullPrecision) {
       // The low 24 bits of w2, below the layer bits, are the low bits of v.
@@ -78,6 +84,16 @@ struct mt19937ar::NormalSource {
   }
 
   double uniform() {
+    // The base layer's only uniforms are the tail's, asked for in pairs.
+    if (inTail) {
+      if (pairPending) {
+        pairPending = false;
+        return pair[1];
+      }
+      gen.randu(pair, 2);
+      pairPending = true;
+      return pair[0];
+    }
     double u;
     gen.randu(&u, 1);
     return u;
