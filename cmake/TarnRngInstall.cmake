@@ -18,6 +18,13 @@ install(EXPORT tarn_rngTargets
   NAMESPACE tarn_rng::
   DESTINATION ${TARN_RNG_CMAKE_DIR} COMPONENT development)
 
+# A static tarn_rng leaves linking dSFMT to its users: the package then finds
+# it with our own find module, installed beside the config.
+if(BUILD_SHARED_LIBS)
+  set(TARN_RNG_STATIC_DEPENDENCIES FALSE)
+else()
+  set(TARN_RNG_STATIC_DEPENDENCIES TRUE)
+endif()
 configure_package_config_file(
   ${PROJECT_SOURCE_DIR}/cmake/tarn_rngConfig.cmake.in
   ${PROJECT_BINARY_DIR}/tarn_rngConfig.cmake
@@ -28,6 +35,7 @@ write_basic_package_version_file(
 install(FILES
   ${PROJECT_BINARY_DIR}/tarn_rngConfig.cmake
   ${PROJECT_BINARY_DIR}/tarn_rngConfigVersion.cmake
+  ${PROJECT_SOURCE_DIR}/cmake/FindDSFMT.cmake
   DESTINATION ${TARN_RNG_CMAKE_DIR} COMPONENT development)
 
 # The .pc file finds its prefix from its own location, so the installed tree
@@ -42,6 +50,10 @@ set(TARN_RNG_PC_CFLAGS "")
 if(NOT BUILD_SHARED_LIBS)
   set(TARN_RNG_PC_CFLAGS "-DTARN_RNG_STATIC_DEFINE")
 endif()
+# dSFMT has no .pc file of its own; a static link names the library found
+# at build time by its full path (Debian's shared object may lack the
+# unversioned name that -l would need).
+set(TARN_RNG_PC_LIBS_PRIVATE "-lm ${DSFMT_LIBRARY}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tarn_rng.pc.in
   ${PROJECT_BINARY_DIR}/tarn_rng.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tarn_rng.pc

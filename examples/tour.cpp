@@ -57,9 +57,18 @@ int main() {
   ok &= tour<tarn_rng::mcg16807>(
       "mcg16807", "multiplicative congruential, x <- 16807 x mod (2^31 - 1)",
       [](tarn_rng::uint32 seed) { return tarn_rng::mcg16807(seed); });
-  ok &= tour<tarn_rng::mlfg6331_64>(
-      "mlfg6331_64", "multiplicative lagged Fibonacci, x_n = x_(n-63) x_(n-31) mod 2^64",
-      [](tarn_rng::uint32 seed) { return tarn_rng::mlfg6331_64(seed); });
+  ok &= tour<tarn_rng::mt19937ar>(
+      "mt19937ar", "Mersenne Twister MT19937, 53-bit uniforms from two words, ziggurat normals",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mt19937ar(seed); });
+  ok &= tour<tarn_rng::dsfmt19937>(
+      "dsfmt19937", "dSFMT, the double-precision SIMD-oriented Fast Mersenne Twister, ziggurat normals",
+      [](tarn_rng::uint32 seed) { return tarn_rng::dsfmt19937(seed); });
+  ok &= tour<tarn_rng::shr3cong>(
+      "shr3cong", "three-shift xorshift plus the congruential x <- 69069 x + 1234567 mod 2^32",
+      [](tarn_rng::uint32 seed) { return tarn_rng::shr3cong(seed); });
+  ok &= tour<tarn_rng::swb2712>(
+      "swb2712", "subtract-with-borrow on doubles, lags 27 and 12, output scrambled by xorshift",
+      [](tarn_rng::uint32 seed) { return tarn_rng::swb2712(seed); });
   ok &= tour<tarn_rng::mrg32k3a>(
       "mrg32k3a", "combined multiple recursive, 2^63 streams of 2^51 substreams; stream 1, substream 3",
       [](tarn_rng::uint32 seed) {
@@ -70,18 +79,12 @@ int main() {
   ok &= tour<tarn_rng::philox4x32>(
       "philox4x32", "counter-based Philox4x32-10, stream 1",
       [](tarn_rng::uint32 seed) { return tarn_rng::philox4x32(seed, 1); });
-  ok &= tour<tarn_rng::shr3cong>(
-      "shr3cong", "three-shift xorshift plus the congruential x <- 69069 x + 1234567 mod 2^32",
-      [](tarn_rng::uint32 seed) { return tarn_rng::shr3cong(seed); });
   ok &= tour<tarn_rng::threefry4x64>(
       "threefry4x64", "counter-based Threefry4x64-20, stream 1",
       [](tarn_rng::uint32 seed) { return tarn_rng::threefry4x64(seed, 1); });
-  ok &= tour<tarn_rng::swb2712>(
-      "swb2712", "subtract-with-borrow on doubles, lags 27 and 12, output scrambled by xorshift",
-      [](tarn_rng::uint32 seed) { return tarn_rng::swb2712(seed); });
-  ok &= tour<tarn_rng::mt19937ar>(
-      "mt19937ar", "Mersenne Twister MT19937, 53-bit uniforms from two words, ziggurat normals",
-      [](tarn_rng::uint32 seed) { return tarn_rng::mt19937ar(seed); });
+  ok &= tour<tarn_rng::mlfg6331_64>(
+      "mlfg6331_64", "multiplicative lagged Fibonacci, x_n = x_(n-63) x_(n-31) mod 2^64",
+      [](tarn_rng::uint32 seed) { return tarn_rng::mlfg6331_64(seed); });
   std::printf(ok ? "Every generator resumed exactly.\n" : "A generator failed to resume.\n");
   return ok ? 0 : 1;
 }

@@ -26,6 +26,18 @@ template <class G>
 struct GeneratorTraits;
 
 template <>
+struct GeneratorTraits<dsfmt19937> {
+  static constexpr const char* name = "dsfmt19937";
+  static constexpr bool readsFullPrecision = false;
+  static constexpr bool unfilledStateRefused = true;
+  static dsfmt19937::State refusedState() {
+    dsfmt19937::State s;
+    s.elem[775] = 1;  // not all zero, but no double of the block is in [1, 2)
+    return s;
+  }
+};
+
+template <>
 struct GeneratorTraits<mcg16807> {
   static constexpr const char* name = "mcg16807";
   static constexpr bool readsFullPrecision = false;
@@ -175,8 +187,8 @@ struct GeneratorName {
   }
 };
 
-using Generators = ::testing::Types<mcg16807, mlfg6331_64, mrg32k3a, mt19937ar, philox4x32,
-                                    shr3cong, swb2712, threefry4x64>;
+using Generators = ::testing::Types<dsfmt19937, mcg16807, mlfg6331_64, mrg32k3a, mt19937ar,
+                                    philox4x32, shr3cong, swb2712, threefry4x64>;
 TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
