@@ -130,17 +130,23 @@ TEST(Dsfmt19937, RunsOfAnySizeMatchTheLibrarysBulkFill) {
       {1, kBlock - 1}, {100, 282, 0, 383, 381, 764},
       {765, 0, 1},
   };
-  for (const auto& sizes : callSizes) {
-    SCOPED_TRACE(testing::Message() << "first call of " << sizes.front());
-    dsfmt19937 g(2026);
-    std::vector<double> got(total);
-    uint64 done = 0;
-    for (uint64 n : sizes) {
-      g.randu(got.data() + done, n);
-      done += n;
+  // Whole blocks into 16-byte aligned output go through the library's bulk
+  // fill, the rest through the block: offset 1 puts every block boundary
+  // off the 16-byte grid.
+  for (std::size_t offset : {0u, 1u}) {
+    for (const auto& sizes : callSizes) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << ", first call of " << sizes.front());
+      dsfmt19937 g(2026);
+      std::vector<double> buffer(total + offset);
+      double* got = buffer.data() + offset;
+      uint64 done = 0;
+      for (uint64 n : sizes) {
+        g.randu(got + done, n);
+        done += n;
+      }
+      EXPECT_EQ(bitsOf(std::vector<double>(got, got + done)),
+                std::vector<std::uint64_t>(expected.begin(), expected.begin() + done));
     }
-    got.resize(done);
-    EXPECT_EQ(bitsOf(got), std::vector<std::uint64_t>(expected.begin(), expected.begin() + done));
   }
 }
 

@@ -16,7 +16,9 @@
 
 #include <dSFMT.h>
 
+#include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +35,8 @@ constexpr uint32 BLOCK = 382;        // doubles per regeneration
 constexpr std::size_t INDEX = 768;   // element of the position index
 constexpr std::size_t EXTRA = 764;   // first element of the extra block
 constexpr std::size_t ALIGN = 16;
+// The library's bulk fill counts its output in an int.
+constexpr uint64 MAX_FILL_BLOCKS = INT_MAX / BLOCK;
 
 static_assert(DSFMT_MEXP == MEXP && DSFMT_N64 == static_cast<int>(BLOCK),
               "dSFMT header built for another exponent");
@@ -147,6 +151,7 @@ void dsfmt19937::randu(double* out, uint64 n) {
   const unsigned char* block = reinterpret_cast<const unsigned char*>(e);
   uint32 index = e[INDEX];
   assert(index <= BLOCK);
+  dsfmt_t* library = reinterpret_cast<dsfmt_t*>(e);
   // What is left of the current block, then whole blocks, each regenerated
   // only once a value from it is due.
   uint64 done = 0;
@@ -155,7 +160,18 @@ void dsfmt19937::randu(double* out, uint64 n) {
   index += take;
   done += take;
   while (done < n) {
-    dsfmt_gen_rand_all(reinterpret_cast<dsfmt_t*>(e));
+    // Whole blocks into 16-byte aligned output: the library's own fill runs
+    // the same recurrence straight into the caller's array, makes the same
+    // open doubles, and leaves its state as that many regenerations would,
+    // without a second pass over the values.
+    const uint64 wholeBlocks = std::min((n - done) / BLOCK, MAX_FILL_BLOCKS);
+    if (wholeBlocks > 0 && (reinterpret_cast<std::uintptr_t>(out + done) & (ALIGN - 1)) == 0) {
+      dsfmt_fill_array_open_open(library, out + done, static_cast<int>(wholeBlocks * BLOCK));
+      index = BLOCK;
+      done += wholeBlocks * BLOCK;
+      continue;
+    }
+    dsfmt_gen_rand_all(library);
     take = static_cast<uint32>(n - done < BLOCK ? n - done : BLOCK);
     openUniforms(block, out + done, take);
     index = take;
