@@ -1,9 +1,10 @@
 // philox4x32 and threefry4x64 array fills side by side with the Random123
 // reference block functions driven in a plain loop with the same conversion
-// to doubles, std::mt19937_64 with uniform_real_distribution, and dSFMT's
-// own array fill; reports ns per value.
+// to doubles, std::mt19937_64 with uniform_real_distribution, and the
+// library's fastest fill, dsfmt19937::randu; reports ns per value.
 #include <benchmark/benchmark.h>
 
+#include <tarn_rng/dsfmt19937.h>
 #include <tarn_rng/philox4x32.h>
 #include <tarn_rng/threefry4x64.h>
 
@@ -15,10 +16,6 @@
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#if TARN_RNG_BENCH_DSFMT
-#include <dSFMT.h>
-#endif
 
 #include "per_value.h"
 
@@ -89,21 +86,18 @@ void StdMt64Uniform(benchmark::State& state) {
   setPerValue(state, n);
 }
 
-#if TARN_RNG_BENCH_DSFMT
-void DsfmtFill(benchmark::State& state) {
+void DsfmtRandu(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);  // 16-byte aligned by the allocator, as dSFMT needs
-  dsfmt_t d;
-  dsfmt_chk_init_gen_rand(&d, 12345, DSFMT_MEXP);
+  std::vector<double> out(n);
+  tarn_rng::dsfmt19937 g(12345);
   for (auto _ : state) {
-    dsfmt_fill_array_open_open(&d, out.data(), static_cast<std::ptrdiff_t>(n));
+    g.randu(out.data(), n);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   setPerValue(state, n);
 }
-BENCHMARK(DsfmtFill)->Name("dSFMT-19937 fill_array_open_open")->Arg(1000)->Arg(1000000);
-#endif
+BENCHMARK(DsfmtRandu)->Name("dsfmt19937/randu")->Arg(1000)->Arg(1000000);
 
 BENCHMARK(TarnRandu<tarn_rng::philox4x32>)->Name("philox4x32/randu")->Arg(1000)->Arg(1000000);
 BENCHMARK(Random123Philox)->Name("Random123 philox4x32_10 loop")->Arg(1000)->Arg(1000000);
