@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <random>
-#include <vector>
 
 #include "per_value.h"
 
@@ -25,77 +24,48 @@ constexpr double SCALE = 0x1.fffffffffffffp-54;  // 2^-53 - 2^-106
 
 template <class G>
 void TarnRandu(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   G g(12345, 3);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 void Random123Philox(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   r123::Philox4x32 philox;
   r123::Philox4x32::ctr_type c = {{12345, 12346, 12347, 12348}};
   const r123::Philox4x32::key_type k = {{3, 0}};
-  for (auto _ : state) {
+  timeFill(state, [&](double* out, std::size_t n) {
     for (std::size_t i = 0; i + 2 <= n; i += 2) {
       const auto o = philox(c, k);
       c.incr();
       out[i] = static_cast<double>((std::uint64_t{o.v[0]} << 21) ^ o.v[1]) * SCALE + SCALE;
       out[i + 1] = static_cast<double>((std::uint64_t{o.v[2]} << 21) ^ o.v[3]) * SCALE + SCALE;
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  });
 }
 
 void Random123Threefry(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   r123::Threefry4x64 threefry;
   r123::Threefry4x64::ctr_type c = {{1, 2, 3, 4}};
   const r123::Threefry4x64::key_type k = {{3, 0, 0, 0}};
-  for (auto _ : state) {
+  timeFill(state, [&](double* out, std::size_t n) {
     for (std::size_t i = 0; i + 4 <= n; i += 4) {
       const auto o = threefry(c, k);
       c.incr();
       for (int j = 0; j < 4; ++j) out[i + j] = static_cast<double>(o.v[j] >> 11) * SCALE + SCALE;
     }
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  });
 }
 
 void StdMt64Uniform(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937_64 e(12345);
   std::uniform_real_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 void DsfmtRandu(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::dsfmt19937 g(12345);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 BENCHMARK(DsfmtRandu)->Name("dsfmt19937/randu")->Arg(1000)->Arg(1000000);
 

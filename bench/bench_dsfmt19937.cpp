@@ -9,22 +9,14 @@
 
 #include <memory>
 #include <random>
-#include <vector>
 
 #include "per_value.h"
 
 namespace {
 
 void TarnRandu(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::dsfmt19937 g(12345);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 // The library's fill writes straight into the caller's array (which must
@@ -33,54 +25,32 @@ void LibraryFillOpenOpen(benchmark::State& state) {
   struct alignas(16) Library {
     dsfmt_t s;
   };
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   auto library = std::make_unique<Library>();
   dsfmt_init_gen_rand(&library->s, 12345);
-  for (auto _ : state) {
-    dsfmt_fill_array_open_open(&library->s, out.data(), static_cast<ptrdiff_t>(n));
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    dsfmt_fill_array_open_open(&library->s, out, static_cast<ptrdiff_t>(n));
+  });
 }
 
 void StdUniform(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937 e(12345);
   std::uniform_real_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 void TarnRandn(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::dsfmt19937 g(12345);
-  for (auto _ : state) {
-    g.randn(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
 }
 
 void StdNormal(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937 e(12345);
   std::normal_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 BENCHMARK(TarnRandu)->Name("dsfmt19937/randu")->Arg(1000)->Arg(1000000);

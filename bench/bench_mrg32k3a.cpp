@@ -7,35 +7,22 @@
 #include <tarn_rng/mrg32k3a.h>
 
 #include <random>
-#include <vector>
 
 #include "per_value.h"
 
 namespace {
 
 void TarnRandu(benchmark::State& state, bool fullPrecision) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::mrg32k3a g(12345, 0, fullPrecision);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 void StdUniform(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937 e(12345);
   std::uniform_real_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 // Alternates between substream 0 and the last one, so every jump covers a

@@ -5,7 +5,6 @@
 #include <tarn_rng/mt19937ar.h>
 
 #include <random>
-#include <vector>
 
 #include "per_value.h"
 
@@ -13,54 +12,30 @@ namespace {
 
 template <bool FullPrecision>
 void TarnRandu(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::mt19937ar g(12345, FullPrecision);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 void StdUniform(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937 e(12345);
   std::uniform_real_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 template <bool FullPrecision>
 void TarnRandn(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::mt19937ar g(12345, FullPrecision);
-  for (auto _ : state) {
-    g.randn(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
 }
 
 void StdNormal(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   std::mt19937 e(12345);
   std::normal_distribution<double> dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 BENCHMARK(TarnRandu<true>)->Name("mt19937ar/randu/full")->Arg(1000)->Arg(1000000);

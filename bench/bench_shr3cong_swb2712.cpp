@@ -8,7 +8,6 @@
 #include <tarn_rng/swb2712.h>
 
 #include <random>
-#include <vector>
 
 #include "per_value.h"
 
@@ -16,41 +15,22 @@ namespace {
 
 template <class G>
 void TarnRandu(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   G g(12345);
-  for (auto _ : state) {
-    g.randu(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 void Shr3congRandn(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   tarn_rng::shr3cong g(12345);
-  for (auto _ : state) {
-    g.randn(out.data(), n);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
 }
 
 template <class Engine, class Distribution>
 void StdFill(benchmark::State& state) {
-  const auto n = static_cast<std::size_t>(state.range(0));
-  std::vector<double> out(n);
   Engine e(12345);
   Distribution dist;
-  for (auto _ : state) {
-    for (double& d : out) d = dist(e);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  setPerValue(state, n);
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
+  });
 }
 
 using Uniform = std::uniform_real_distribution<double>;
