@@ -226,25 +226,38 @@ TYPED_TEST(Conformance, ZeroCountWritesNothingAndDrawsNothing) {
 }
 
 TYPED_TEST(Conformance, SplitRequestEqualsOneCall) {
+  // Short parts and empty ones land inside a block, a pair or a pending half
+  // (philox4x32 keeps half a block, threefry4x64 up to three words); long ones
+  // cross block and regeneration ends. Both the values and the State must
+  // come out as after one call.
   using G = TypeParam;
-  struct Split {
-    uint64 first, second;
-  };
-  const Split splits[] = {{5, 3}, {1, 0}, {0, 9}, {1, 999}, {623, 1377}};
-  for (const Split& sp : splits) {
-    SCOPED_TRACE(testing::Message() << sp.first << " + " << sp.second);
-    const uint64 n = sp.first + sp.second;
-    std::vector<double> whole(n), parts(n);
+  const std::vector<std::vector<uint64>> splits = {
+      {5, 3},       {1, 0},    {0, 9},    {1, 999},  {623, 1377},          {1, 1, 1, 5},
+      {3, 3, 2},    {2, 6},    {7, 1},    {3, 0, 5}, {1, 201, 3},          {2, 201, 3},
+      {1, 2, 3, 4, 5, 6, 7, 40, 3}};
+  for (const auto& parts : splits) {
+    uint64 n = 0;
+    for (uint64 p : parts) n += p;
+    SCOPED_TRACE(testing::Message() << parts.size() << " parts, " << n << " values");
+    std::vector<double> whole(n), split(n);
     G a = make<G>(11), b = make<G>(11);
     a.randu(whole.data(), n);
-    b.randu(parts.data(), sp.first);
-    b.randu(parts.data() + sp.first, sp.second);
-    EXPECT_EQ(bitsOf(whole), bitsOf(parts));
+    uint64 done = 0;
+    for (uint64 p : parts) {
+      b.randu(split.data() + done, p);
+      done += p;
+    }
+    EXPECT_EQ(bitsOf(whole), bitsOf(split));
+    EXPECT_EQ(stateBytes(a), stateBytes(b));
     if constexpr (isNormal<G>) {
       a.randn(whole.data(), n);
-      b.randn(parts.data(), sp.first);
-      b.randn(parts.data() + sp.first, sp.second);
-      EXPECT_EQ(bitsOf(whole), bitsOf(parts));
+      done = 0;
+      for (uint64 p : parts) {
+        b.randn(split.data() + done, p);
+        done += p;
+      }
+      EXPECT_EQ(bitsOf(whole), bitsOf(split));
+      EXPECT_EQ(stateBytes(a), stateBytes(b));
     }
   }
 }

@@ -164,25 +164,6 @@ TEST(Philox4x32, KeyAndCounterFormation) {
   }
 }
 
-TEST(Philox4x32, SplitRequestsEqualOneRequest) {
-  // A zero-length request after an odd one must keep the pending half.
-  const std::vector<std::vector<std::size_t>> splits = {
-      {1, 1}, {5, 3}, {3, 0, 5}, {1, 2, 3, 4, 5, 6, 7, 40, 3}, {1, 201, 3}};
-  for (const auto& parts : splits) {
-    std::size_t n = 0;
-    for (std::size_t p : parts) n += p;
-    philox4x32 whole(17, 4), split(17, 4);
-    const auto expected = draw(whole, n);
-    std::vector<double> got;
-    for (std::size_t p : parts) {
-      const auto v = draw(split, p);
-      got.insert(got.end(), v.begin(), v.end());
-    }
-    EXPECT_EQ(bitsOf(got), bitsOf(expected));
-    EXPECT_EQ(words(state(split)), words(state(whole)));
-  }
-}
-
 TEST(Philox4x32, LongRequestsMatchTheReference) {
   // Odd lengths, a pending half at the start, and counters whose c0 or all
   // four words are about to carry: every path of the fill loops.

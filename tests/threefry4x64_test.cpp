@@ -196,24 +196,6 @@ TEST(Threefry4x64, KeyAndCounterFormation) {
   }
 }
 
-TEST(Threefry4x64, SplitRequestsEqualOneRequest) {
-  const std::vector<std::vector<std::size_t>> splits = {
-      {1, 1, 1, 5}, {3, 3, 2}, {2, 6}, {7, 1}, {5, 3}, {3, 0, 5}, {1, 2, 3, 4, 5, 6, 7, 40, 3}, {2, 201, 3}};
-  for (const auto& parts : splits) {
-    std::size_t n = 0;
-    for (std::size_t p : parts) n += p;
-    threefry4x64 whole(17, 4), split(17, 4);
-    const auto expected = draw(whole, n);
-    std::vector<double> got;
-    for (std::size_t p : parts) {
-      const auto v = draw(split, p);
-      got.insert(got.end(), v.begin(), v.end());
-    }
-    EXPECT_EQ(bitsOf(got), bitsOf(expected));
-    EXPECT_EQ(words(state(split)), words(state(whole)));
-  }
-}
-
 TEST(Threefry4x64, LongRequestsMatchTheReference) {
   // Odd lengths, used words at the start, and counters whose c0, or c0 and
   // c1, or all four words are about to carry: every path of the fill loops.
