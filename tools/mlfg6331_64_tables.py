@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes src/generators/mlfg6331_64_tables.inc: the coefficients, reduced
 modulo 2^64, of z^(2^(72+j)) for j = 0 .. 50 and of z^(3 * 2^(72+2i)) for
-i = 0 .. 25, modulo P(z) = z^63 - z^32 - 1 and modulo Q(z) = z^63 + z^31 - 1.
+i = 0 .. 24, modulo P(z) = z^63 - z^32 - 1 and modulo Q(z) = z^63 + z^31 - 1.
 
 A substream is 2^72 steps, so a jump by d substreams (d < 2^51) is the
 product of one entry per nonzero two-bit digit of d: digit i with value 1 or
