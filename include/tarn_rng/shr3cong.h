@@ -22,6 +22,11 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
     uint32& congState() { return elem[0]; }
     uint32 shr3State() const { return elem[1]; }
     uint32& shr3State() { return elem[1]; }
+
+   private:
+    friend class shr3cong;
+    void get(State& dest) const;
+    void set(const State& src);
   };
 
   explicit shr3cong(uint32 seed = 0, bool fullPrecision = true);

@@ -21,6 +21,11 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
     double borrow = 0.0;
     uint32 nextIndex = 0;
     uint32 mixWord = 0;
+
+   private:
+    friend class swb2712;
+    void get(State& dest) const;
+    void set(const State& src);
   };
 
   explicit swb2712(uint32 seed = 0, bool fullPrecision = true);

@@ -144,6 +144,9 @@ void shr3cong::randn(double* out, uint64 n) {
   shr3State = w.shr3;
 }
 
+void shr3cong::State::get(State& dest) const { dest = *this; }
+void shr3cong::State::set(const State& src) { *this = src; }
+
 void shr3cong::getState(State& out) const {
   assert(shr3State != 0);
   out.elem[0] = congState;

@@ -118,6 +118,9 @@ void swb2712::randu(double* out, uint64 n) {
   mixWord = mix;
 }
 
+void swb2712::State::get(State& dest) const { dest = *this; }
+void swb2712::State::set(const State& src) { *this = src; }
+
 void swb2712::getState(State& out) const {
   assert(nextIndex < RING);
   std::memcpy(out.buffer, buffer, sizeof buffer);
