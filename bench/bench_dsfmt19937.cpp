@@ -1,6 +1,6 @@
 // dsfmt19937 array fills side by side with the dSFMT library's own bulk fill
-// of open-interval doubles, and with std::mt19937 and the standard
-// distributions; reports ns per value.
+// of open-interval doubles; linked with bench_mt19937ar.cpp, whose
+// std::mt19937 and standard-distribution rows are its references too.
 #include <benchmark/benchmark.h>
 
 #include <tarn_rng/dsfmt19937.h>
@@ -8,7 +8,6 @@
 #include <dSFMT.h>
 
 #include <memory>
-#include <random>
 
 #include "per_value.h"
 
@@ -32,31 +31,13 @@ void LibraryFillOpenOpen(benchmark::State& state) {
   });
 }
 
-void StdUniform(benchmark::State& state) {
-  std::mt19937 e(12345);
-  std::uniform_real_distribution<double> dist;
-  timeFill(state, [&](double* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
-  });
-}
-
 void TarnRandn(benchmark::State& state) {
   tarn_rng::dsfmt19937 g(12345);
   timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
 }
 
-void StdNormal(benchmark::State& state) {
-  std::mt19937 e(12345);
-  std::normal_distribution<double> dist;
-  timeFill(state, [&](double* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = dist(e);
-  });
-}
-
 BENCHMARK(TarnRandu)->Name("dsfmt19937/randu")->Arg(1000)->Arg(1000000);
 BENCHMARK(LibraryFillOpenOpen)->Name("dsfmt_fill_array_open_open")->Arg(1000)->Arg(1000000);
-BENCHMARK(StdUniform)->Name("mt19937+uniform_real/randu")->Arg(1000)->Arg(1000000);
 BENCHMARK(TarnRandn)->Name("dsfmt19937/randn")->Arg(1000)->Arg(1000000);
-BENCHMARK(StdNormal)->Name("mt19937+normal/randn")->Arg(1000)->Arg(1000000);
 
 }  // namespace
