@@ -229,35 +229,47 @@ TYPED_TEST(Conformance, SplitRequestEqualsOneCall) {
   // Short parts and empty ones land inside a block, a pair or a pending half
   // (philox4x32 keeps half a block, threefry4x64 up to three words); long ones
   // cross block and regeneration ends. Both the values and the State must
-  // come out as after one call.
+  // come out as after one call, in either output format.
   using G = TypeParam;
-  const std::vector<std::vector<uint64>> splits = {
-      {5, 3},       {1, 0},    {0, 9},    {1, 999},  {623, 1377},          {1, 1, 1, 5},
-      {3, 3, 2},    {2, 6},    {7, 1},    {3, 0, 5}, {1, 201, 3},          {2, 201, 3},
-      {1, 2, 3, 4, 5, 6, 7, 40, 3}};
-  for (const auto& parts : splits) {
-    uint64 n = 0;
-    for (uint64 p : parts) n += p;
-    SCOPED_TRACE(testing::Message() << parts.size() << " parts, " << n << " values");
-    std::vector<double> whole(n), split(n);
-    G a = make<G>(11), b = make<G>(11);
-    a.randu(whole.data(), n);
-    uint64 done = 0;
-    for (uint64 p : parts) {
-      b.randu(split.data() + done, p);
-      done += p;
-    }
-    EXPECT_EQ(bitsOf(whole), bitsOf(split));
-    EXPECT_EQ(stateBytes(a), stateBytes(b));
-    if constexpr (isNormal<G>) {
-      a.randn(whole.data(), n);
-      done = 0;
+  const std::vector<std::vector<uint64>> splits = {{5, 3},
+                                                   {1, 0},
+                                                   {0, 9},
+                                                   {1, 999},
+                                                   {623, 1377},
+                                                   {1, 1, 1, 5},
+                                                   {3, 3, 2},
+                                                   {2, 6},
+                                                   {7, 1},
+                                                   {3, 0, 5},
+                                                   {1, 201, 3},
+                                                   {2, 201, 3},
+                                                   {1, 2, 3, 4, 5, 6, 7, 40, 3}};
+  for (bool fullPrecision : {true, false}) {
+    for (const auto& parts : splits) {
+      uint64 n = 0;
+      for (uint64 p : parts) n += p;
+      SCOPED_TRACE(testing::Message() << "fullPrecision " << fullPrecision << ", " << parts.size()
+                                      << " parts, " << n << " values");
+      std::vector<double> whole(n), split(n);
+      G a = make<G>(11, fullPrecision), b = make<G>(11, fullPrecision);
+      a.randu(whole.data(), n);
+      uint64 done = 0;
       for (uint64 p : parts) {
-        b.randn(split.data() + done, p);
+        b.randu(split.data() + done, p);
         done += p;
       }
       EXPECT_EQ(bitsOf(whole), bitsOf(split));
       EXPECT_EQ(stateBytes(a), stateBytes(b));
+      if constexpr (isNormal<G>) {
+        a.randn(whole.data(), n);
+        done = 0;
+        for (uint64 p : parts) {
+          b.randn(split.data() + done, p);
+          done += p;
+        }
+        EXPECT_EQ(bitsOf(whole), bitsOf(split));
+        EXPECT_EQ(stateBytes(a), stateBytes(b));
+      }
     }
   }
 }
