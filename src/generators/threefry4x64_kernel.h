@@ -198,6 +198,9 @@ __attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* o
   _mm256_storeu_pd(out + 12, _mm256_permute2f128_pd(t1, t3, 0x31));
 }
 
+// Blocks per AVX2 group: two vectors of four lanes.
+constexpr uint64_t VECTOR_BLOCKS = 8;
+
 // Same contract as fillPortable. Groups of eight blocks whose counters differ
 // only in c0 run as two vectors; a group that would carry out of c0, and the
 // last blocks of the run, go through the portable loop.
@@ -213,9 +216,9 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint64_t (&key)[4], u
   }
   const __m256i lanesA = _mm256_setr_epi64x(0, 1, 2, 3);
   const __m256i lanesB = _mm256_setr_epi64x(4, 5, 6, 7);
-  for (; blocks >= 8; blocks -= 8, out += 32) {
-    if (c[0] > ~uint64_t{0} - 7) {
-      fillPortable(key, c, out, 8);
+  for (; blocks >= VECTOR_BLOCKS; blocks -= VECTOR_BLOCKS, out += 4 * VECTOR_BLOCKS) {
+    if (c[0] > ~uint64_t{0} - (VECTOR_BLOCKS - 1)) {
+      fillPortable(key, c, out, VECTOR_BLOCKS);
       continue;
     }
     const __m256i c0 = _mm256_set1_epi64x(static_cast<long long>(c[0]));
@@ -229,7 +232,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint64_t (&key)[4], u
     rounds20Avx2(a, b, inj);
     storeAvx2(a, out);
     storeAvx2(b, out + 16);
-    addToCounter(c, 8);
+    addToCounter(c, VECTOR_BLOCKS);
   }
   fillPortable(key, c, out, blocks);
 }
@@ -238,7 +241,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint64_t (&key)[4], u
 // The fill randu uses: the AVX2 loop where the CPU has it.
 inline void fill(const uint64_t (&key)[4], uint64_t (&c)[4], double* out, uint64_t blocks) {
 #if TARN_RNG_X86_DISPATCH
-  if (blocks >= 8 && cpuHasAvx2()) {
+  if (blocks >= VECTOR_BLOCKS && cpuHasAvx2()) {
     fillAvx2(key, c, out, blocks);
     return;
   }
