@@ -128,8 +128,8 @@ template <>
 struct GeneratorTraits<threefry4x64> {
   static constexpr const char* name = "threefry4x64";
   static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static threefry4x64::State refusedState() { return threefry4x64::State(); }  // all zero
+  // Every record is a position, seventeen zero words included.
+  static constexpr bool unfilledStateRefused = false;
 };
 
 // A generator that accepts every State has no refusedState in its traits.

@@ -128,13 +128,15 @@ TEST(Mlfg6331_64, SeedTableMatchesAWideRecomputation) {
 }
 
 // A State whose next word is x: slot 0 holds x and its partner, slot 32,
-// holds 1; the start words come from a real generator.
+// holds 1; slot 1 holds 3, so the table has a word of odd exponent; the
+// start words come from a real generator.
 mlfg6331_64::State nextWordIs(uint64 x) {
   mlfg6331_64 g;
   mlfg6331_64::State s;
   g.getState(s);
   for (int i = 0; i < 63; ++i) s.elem[i] = 1;
   s.elem[0] = x;
+  s.elem[1] = 3;
   s.elem[127] = 62;
   return s;
 }
@@ -235,15 +237,105 @@ TEST(Mlfg6331_64, SetStateChecksEveryWordButInstallsOnlyThePosition) {
   EXPECT_EQ(g.setState(s), noError);
 }
 
-TEST(Mlfg6331_64, StreamsOutsideTheRangeKeepTheirUnreducedExponent) {
-  // 2 * stream >= 2^62 is kept as it is; the State is then refused.
-  mlfg6331_64 g(3, uint64{1} << 61);
-  mlfg6331_64::State s;
-  g.getState(s);
-  EXPECT_EQ(s.elem[64], uint64{1} << 62);
-  EXPECT_EQ(s.elem[1], 0 - uint64{1});  // 3^(2^62) = 1, negated
-  mlfg6331_64 h;
-  EXPECT_EQ(h.setState(s), invalidState);
+TEST(Mlfg6331_64, SetStateRefusesATableWithoutAnOddExponent) {
+  // Odd words are +-3^e; those 3 or 5 mod 8 are the ones with e odd.
+  struct Case {
+    const char* what;
+    uint64 fill, oddOne;  // every table word is fill, but word 40 is oddOne
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"all words 1", 1, 1, false},
+      {"all words -1", 0 - uint64{1}, 0 - uint64{1}, false},
+      {"words 1 and 9 (3^2)", 1, 9, false},
+      {"words 7 and 15", 7, 15, false},
+      {"words 1, one 3", 1, 3, true},
+      {"words 1, one 5 (-3)", 1, 0 - uint64{3}, true},
+      {"words 1, one 27 (3^3)", 1, 27, true},
+      {"words 1, one 2^64 - 11", 1, 0 - uint64{11}, true},
+  };
+  mlfg6331_64 source(4, 1);
+  mlfg6331_64::State base;
+  source.getState(base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mlfg6331_64::State s = base;
+    for (int i = 0; i < 63; ++i) s.elem[i] = c.fill;
+    s.elem[40] = c.oddOne;
+    mlfg6331_64 g(2, 5), twin(2, 5);
+    EXPECT_EQ(g.setState(s), c.accepted ? noError : invalidState);
+    if (!c.accepted) {
+      EXPECT_EQ(stateWords(g), stateWords(twin));
+      EXPECT_EQ(bitsOf(draw(g, 70)), bitsOf(draw(twin, 70)));
+    }
+  }
+}
+
+// Seeding gives one odd exponent and the recurrence keeps one, so every
+// record the generator writes restores: after draws, jumps and advance, on
+// streams in the range and beyond it.
+TEST(Mlfg6331_64, EveryRecordItWritesRestores) {
+  const uint64 streams[] = {0, 1, 12345, (uint64{1} << 61) - 1, uint64{1} << 61,
+                            (uint64{1} << 63) - 1, 0 - uint64{1}};
+  std::mt19937 pick(11);
+  for (uint64 stream : streams) {
+    for (uint32 seed : {0u, 1u, 0xFFFFFFFFu, 0x9E3779B9u}) {
+      SCOPED_TRACE(testing::Message() << "stream " << stream << " seed " << seed);
+      mlfg6331_64 g(seed, stream);
+      for (int step = 0; step < 6; ++step) {
+        switch (step % 3) {
+          case 0: draw(g, pick() % 200); break;
+          case 1: ASSERT_EQ(g.jumpToSubstream(pick() % 1000), noError); break;
+          case 2: ASSERT_EQ(g.advance((uint64{pick()} << 32) | pick()), noError); break;
+        }
+        mlfg6331_64::State s;
+        g.getState(s);
+        mlfg6331_64 restored;
+        ASSERT_EQ(restored.setState(s), noError);
+        mlfg6331_64 copy(g);
+        EXPECT_EQ(bitsOf(draw(restored, 100)), bitsOf(draw(copy, 100)));
+      }
+    }
+  }
+}
+
+TEST(Mlfg6331_64, StreamsBeyondTheRangeStartFromTheSameWords) {
+  // 3 has order 2^62 mod 2^64, so the start exponent 2 * stream is reduced
+  // modulo 2^62 without changing any word.
+  for (uint64 stream : {uint64{1} << 61, (uint64{1} << 62) + 7, 0 - uint64{1}}) {
+    mlfg6331_64 g(3, stream);
+    mlfg6331_64::State s;
+    g.getState(s);
+    EXPECT_EQ(s.elem[64], (2 * stream) & kExponentMask);
+    EXPECT_EQ(s.elem[1], wordByExponentiation(1, 2 * stream));  // word 1 is negated
+    mlfg6331_64 h;
+    EXPECT_EQ(h.setState(s), noError);
+  }
+}
+
+// A plain model of the recurrence, oldest word first, against requests that
+// start at every slot of the ring and cross both runs of slots.
+TEST(Mlfg6331_64, DrawsFollowTheRecurrenceFromEverySlot) {
+  for (std::size_t skip = 0; skip < 63; ++skip) {
+    mlfg6331_64 g(21, 8);
+    draw(g, skip);
+    const Words s = stateWords(g);
+    Words x;
+    for (uint64 j = 0; j < 63; ++j) x.push_back(s[(s[127] + 1 + j) % 63]);
+    std::vector<double> expected;
+    for (std::size_t n = 0; n < 200; ++n) {
+      const uint64 w = x[x.size() - 63] * x[x.size() - 31];
+      x.push_back(w);
+      const double u = static_cast<double>(w) * 0x1p-64;  // one rounding, as the output rule
+      expected.push_back(u == 1.0 ? doubleOf(kBelowOne) : u);
+    }
+    std::vector<double> got;
+    for (std::size_t n : {1, 30, 1, 32, 33, 63, 40}) {
+      const auto part = draw(g, n);
+      got.insert(got.end(), part.begin(), part.end());
+    }
+    ASSERT_EQ(bitsOf(got), bitsOf(expected)) << "after " << skip << " draws";
+  }
 }
 
 TEST(Mlfg6331_64, DiscreteLogInvertsExponentiation) {

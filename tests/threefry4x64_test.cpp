@@ -276,13 +276,39 @@ TEST(Threefry4x64, AdvanceFromEveryUsedWordsValueForSmallAndHugeCounts) {
   }
 }
 
-TEST(Threefry4x64, SetStateRefusesOnlySeventeenZeroWords) {
-  threefry4x64 g(8, 2), twin(8, 2);
-  const auto before = words(state(g));
-  EXPECT_EQ(g.setState(threefry4x64::State()), tarn_rng::invalidState);
-  EXPECT_EQ(words(state(g)), before);
-  EXPECT_EQ(bitsOf(draw(g, 5)), bitsOf(draw(twin, 5)));
+// The all-zero record is key 0 at counter 0, a position drawing reaches: a
+// record that lands there, and the one getState then writes, must restore.
+TEST(Threefry4x64, AllZeroPositionIsAcceptedAndItsRecordRestores) {
+  const uint64 key[4] = {0, 0, 0, 0};
+  const uint64 last[4] = {ONES, ONES, ONES, ONES};
+  struct Route {
+    const char* what;
+    threefry4x64::State record;
+    std::size_t drawsToZero;
+  };
+  threefry4x64::State fourUsed;
+  fourUsed.elem[16] = 4;  // reduces to 0 used words of counter 0
+  const Route routes[] = {
+      {"seventeen zero words", threefry4x64::State(), 0},
+      {"word 16 = 4, the rest zero", fourUsed, 0},
+      {"counter 2^256 - 1, one block drawn", makeState(key, last, 0), 4},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.what);
+    threefry4x64 g(8, 2);
+    ASSERT_EQ(g.setState(r.record), noError);
+    draw(g, r.drawsToZero);
+    const threefry4x64::State zeros;
+    ASSERT_EQ(words(state(g)), words(zeros));
+    threefry4x64 restored(1, 1);
+    ASSERT_EQ(restored.setState(state(g)), noError);
+    const auto next = draw(g, 9);
+    EXPECT_EQ(bitsOf(next), bitsOf(oracle(zeros, 9)));
+    EXPECT_EQ(bitsOf(draw(restored, 9)), bitsOf(next));
+  }
+}
 
+TEST(Threefry4x64, SetStateAcceptsEveryRecordAndKeepsTheLowBitsOfWord16) {
   for (int w = 0; w < 17; ++w) {
     SCOPED_TRACE(testing::Message() << "word " << w);
     threefry4x64::State s;

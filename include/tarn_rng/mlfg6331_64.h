@@ -43,11 +43,8 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   ~mlfg6331_64() override;
 
   // Seeds substream 0 of the stored stream. A stream at or above
-  // getNumStreams() is outside the generator's range. It is seeded all the
-  // same, but its second start exponent, 2 * stream mod 2^64, is kept as it
-  // is; when that is 2^62 or more (every stream from 2^61 to 2^63 - 1, for
-  // one) a State taken there is refused by setState, until a
-  // jumpToSubstream to another substream reduces the start.
+  // getNumStreams() is outside the generator's range; it is seeded all the
+  // same, with its start exponent 2 * stream taken modulo 2^62.
   void reset(uint32 seed) override;
   // fullPrecision is not read: both settings give the same deviates.
   void randu(double* out, uint64 n) override;
@@ -67,7 +64,9 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   uint64 NumberElemState() const { return 128; }
   void getState(State& out) const;
   // Checks all 128 words but installs only the position (words 0-62 and
-  // 127); the stored substream start stays this generator's own.
+  // 127); the stored substream start stays this generator's own. Refuses a
+  // lag table without a word that is 3 or 5 mod 8, which no seeded
+  // generator reaches and whose period is at least halved.
   errorID setState(const State& in);
 
  private:

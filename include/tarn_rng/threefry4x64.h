@@ -14,8 +14,8 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
  public:
   // The position as seventeen words: key k0..k3, then counter c0..c3 (c0
   // least significant), each 64-bit value as its high half then its low
-  // half; then usedWords. A default-constructed State holds zeros, which
-  // setState refuses.
+  // half; then usedWords. A default-constructed State holds zeros: key 0,
+  // counter 0, a position like any other.
   class State {
    public:
     uint32 elem[17] = {};
@@ -52,8 +52,7 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
 
   uint64 NumberElemState() const { return 17; }
   void getState(State& out) const;
-  // Refuses seventeen zero words; otherwise accepts, reducing word 16 to its
-  // low two bits.
+  // Accepts every record, reducing word 16 to its low two bits.
   errorID setState(const State& in);
 
  private:

@@ -82,8 +82,9 @@ void mlfg6331_64::reset(uint32 seed) {
   uint64* table = state.elem;
   uint64* exponents = state.elem + EXPONENTS;
   exponents[0] = 0;
-  // Not reduced modulo 2^62: below it for every stream in range.
-  exponents[1] = 2 * s;
+  // 3 has order 2^62 modulo 2^64, so reducing changes no word; it keeps the
+  // start of a stream beyond getNumStreams() one that setState accepts.
+  exponents[1] = (2 * s) & EXPONENT_MASK;
   const uint64 wide = seed;
   uint64 y = (((wide << 29) | wide) + 1) ^ s;
   y %= SEED_MODULUS;
@@ -118,10 +119,11 @@ void mlfg6331_64::randu(double* out, uint64 n) {
       out += m;
     } else {
       const uint64 m = n < LAGS - first ? n : LAGS - first;
-      uint64* slot = t + first;
+      // Indexed from the table's base: first + k - SHORT never goes below 0,
+      // where an offset k - SHORT from the run's start would wrap.
       for (uint64 k = 0; k < m; ++k) {
-        const uint64 x = slot[k] * slot[k - SHORT];
-        slot[k] = x;
+        const uint64 x = t[first + k] * t[first + k - SHORT];
+        t[first + k] = x;
         out[k] = toUniform(x);
       }
       newest = first + m - 1;
@@ -135,9 +137,19 @@ void mlfg6331_64::randu(double* out, uint64 n) {
 void mlfg6331_64::getState(State& out) const { state.get(out); }
 
 errorID mlfg6331_64::setState(const State& in) {
+  // Every word must be odd, and at least one must be +-3^e with e odd (the
+  // words 3 and 5 mod 8): the exponents' parities follow the recurrence
+  // itself, so a table of even exponents stays even forever, at best halving
+  // the period and at worst (all words 1) giving one deviate for ever.
+  // Seeding gives one odd exponent and the parity recurrence is invertible,
+  // so no position the generator reaches is refused.
+  bool anyOddExponent = false;
   for (int j = 0; j < LAGS; ++j) {
     if ((in.elem[j] & 1) == 0) return invalidState;
+    const uint64 low3 = in.elem[j] & 7;
+    anyOddExponent = anyOddExponent || low3 == 3 || low3 == 5;
   }
+  if (!anyOddExponent) return invalidState;
   uint64 anyExponent = 0;
   for (int j = 0; j < LAGS; ++j) {
     const uint64 e = in.elem[EXPONENTS + j];

@@ -115,15 +115,12 @@ void threefry4x64::getState(State& out) const {
   out.elem[16] = usedWords;
 }
 
-// Seventeen zero words are what an unfilled State holds. No seeded generator
-// gets there: c3 is never 0 after seeding or a jump, so the counter stands
-// over 2^192 blocks short of wrapping to zero. They are refused.
+// Every record is a position: seventeen zero words are key 0 with counter 0,
+// which drawing reaches once the counter wraps, and a record whose word 16
+// reduces to 0 lands there too; refusing either would lose a checkpoint.
 errorID threefry4x64::setState(const State& in) {
   State s;
   in.get(s);
-  bool allZero = true;
-  for (uint32 w : s.elem) allZero = allZero && w == 0;
-  if (allZero) return invalidState;
   for (int i = 0; i < 4; ++i) {
     key[i] = pack(s.elem[2 * i], s.elem[2 * i + 1]);
     counter[i] = pack(s.elem[8 + 2 * i], s.elem[8 + 2 * i + 1]);
