@@ -30,6 +30,11 @@ enum errorID : int {
   invalidSubstream = 2,  // k >= getNumSubstreams(); the generator is unchanged
 };
 
+namespace detail {
+// Checkpoints reach the parts of a generator that a State leaves out.
+struct CheckpointAccess;
+}  // namespace detail
+
 class TARN_RNG_EXPORT CoreRNG {
  public:
   explicit CoreRNG(bool fullPrecision = true) : fullPrecision(fullPrecision) {}
@@ -73,10 +78,10 @@ class TARN_RNG_EXPORT CoreStreamRNG : public CoreRNG {
   ~CoreStreamRNG() override;
 
   // Moves ahead by n draws without producing them.
-  virtual errorID advance(uint64 n) = 0;
+  [[nodiscard]] virtual errorID advance(uint64 n) = 0;
   // Positions the generator at the start of substream k of its stream;
   // invalidSubstream, with nothing changed, when k >= getNumSubstreams().
-  virtual errorID jumpToSubstream(uint64 k) = 0;
+  [[nodiscard]] virtual errorID jumpToSubstream(uint64 k) = 0;
   virtual uint64 getNumStreams() const = 0;
   virtual uint64 getNumSubstreams() const = 0;
   virtual uint64 getLog2StreamLen() const = 0;

@@ -39,6 +39,9 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
     void set(const State& src);
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "dsfmt19937";
+
   explicit dsfmt19937(uint32 seed = 0, bool fullPrecision = true);
   // The copy draws in a heap block of its own; on std::bad_alloc nothing is
   // left allocated.
@@ -48,6 +51,8 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
 
   // Seeds the library with the seed unchanged (0 included).
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Odd multiples of 2^-52 in [2^-52, 1 - 2^-52]; never 0 or 1.
   void randu(double* out, uint64 n) override;
   void randn(double* out, uint64 n) override;
@@ -58,13 +63,15 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   // 0..382, whose block holds a double outside [1, 2), or whose block is all
   // 1.0 over a zero extra block. Every State getState writes is accepted.
   // fullPrecision is ignored by this generator.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   void buildAlignedState();
 
   State* alignedState;  // on a 16-byte boundary inside stateBlock
   std::unique_ptr<unsigned char[]> stateBlock;
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<dsfmt19937::State, 776 * sizeof(uint32)>(),

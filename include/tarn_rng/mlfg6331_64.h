@@ -37,6 +37,9 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
     void get(State& dest) const { dest = *this; }
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "mlfg6331_64";
+
   explicit mlfg6331_64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   mlfg6331_64(const mlfg6331_64&) = default;
   mlfg6331_64& operator=(const mlfg6331_64&) = delete;
@@ -46,16 +49,18 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   // getNumStreams() is outside the generator's range; it is seeded all the
   // same, with its start exponent 2 * stream taken modulo 2^62.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // fullPrecision is not read: both settings give the same deviates.
   void randu(double* out, uint64 n) override;
 
   // Moves n draws ahead, for any n. May throw std::bad_alloc, and then
   // leaves the generator unchanged.
-  errorID advance(uint64 n) override;
+  [[nodiscard]] errorID advance(uint64 n) override;
   // Jumps from the stored start of substream getSubstreamIndex() to the
   // start of substream k, forward or back. May throw std::bad_alloc, and
   // then leaves the generator unchanged.
-  errorID jumpToSubstream(uint64 k) override;
+  [[nodiscard]] errorID jumpToSubstream(uint64 k) override;
   uint64 getNumStreams() const override;
   uint64 getNumSubstreams() const override;
   uint64 getLog2StreamLen() const override;
@@ -67,10 +72,12 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   // 127); the stored substream start stays this generator's own. Refuses a
   // lag table without a word that is 3 or 5 mod 8, which no seeded
   // generator reaches and whose period is at least halved.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   State state;
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<mlfg6331_64::State, 128 * sizeof(uint64)>(),

@@ -34,6 +34,9 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
     void get(State& dest) const { dest = *this; }
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "mrg32k3a";
+
   explicit mrg32k3a(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   mrg32k3a(const mrg32k3a&) = default;
   mrg32k3a& operator=(const mrg32k3a&) = delete;
@@ -43,15 +46,17 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   // reduced by each modulus, runs 256 steps, then moves to the start of
   // stream getStreamIndex() (any 64-bit value) and substream 0.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Deviates in [0, 1); 0.0 does occur. With fullPrecision off, one step per
   // deviate, multiples of about 2^-32; with it on, two steps per deviate.
   void randu(double* out, uint64 n) override;
 
   // Moves n deviates ahead: n steps, or 2n with fullPrecision on.
-  errorID advance(uint64 n) override;
+  [[nodiscard]] errorID advance(uint64 n) override;
   // Moves to substream k of the stream, counting from the start of substream
   // getSubstreamIndex() as recorded by the last reset or jump.
-  errorID jumpToSubstream(uint64 k) override;
+  [[nodiscard]] errorID jumpToSubstream(uint64 k) override;
   uint64 getNumStreams() const override;
   uint64 getNumSubstreams() const override;
   uint64 getLog2StreamLen() const override;
@@ -63,10 +68,12 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   // 6-8 below 2^32 - 209, the others below 2^32 - 22853) or a triple of three
   // zeros. Installs words 0-5 only: the start of the current substream, the
   // indices and fullPrecision stay as they are.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   State position;  // elem[0..5] current, elem[6..11] start of the substream
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<mrg32k3a::State, 12 * sizeof(uint32)>(),

@@ -33,6 +33,9 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
     void set(const State& src) { *this = src; }
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "mt19937ar";
+
   explicit mt19937ar(uint32 seed = 0, bool fullPrecision = true);
   mt19937ar(const mt19937ar&) = default;
   mt19937ar& operator=(const mt19937ar&) = delete;
@@ -40,6 +43,8 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
 
   // Seed 0 stands for the reference default seed 5489.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // fullPrecision false: (w + 0.5) 2^-32 from one word, in [2^-33, 1 - 2^-33].
   // fullPrecision true: 53 bits from two words, in [2^-53, 1 - 2^-53].
   void randu(double* out, uint64 n) override;
@@ -51,15 +56,17 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   // Refuses, with nothing changed, a position above 624 and words that leave
   // the recurrence at zero (all zero, or zero but for the low 31 bits of the
   // first word, which the recurrence never reads).
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   struct NormalSource;
 
   void regenerate();
   uint32 nextWord();
 
   State state;
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<mt19937ar::State, 625 * sizeof(uint32)>(),

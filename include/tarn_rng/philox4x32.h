@@ -41,6 +41,9 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
     void get(State& dest) const;
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "philox4x32";
+
   explicit philox4x32(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   philox4x32(const philox4x32&) = default;
   philox4x32& operator=(const philox4x32&) = delete;
@@ -49,13 +52,15 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
   // Keys from the stored stream index, starts the counter from the seed and
   // the stored substream index.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
   // fullPrecision holds.
   void randu(double* out, uint64 n) override;
 
-  errorID advance(uint64 n) override;
+  [[nodiscard]] errorID advance(uint64 n) override;
   // Rebuilds the counter from the seed and k; keeps the key.
-  errorID jumpToSubstream(uint64 k) override;
+  [[nodiscard]] errorID jumpToSubstream(uint64 k) override;
   uint64 getNumStreams() const override;
   uint64 getNumSubstreams() const override;
   uint64 getLog2StreamLen() const override;
@@ -64,9 +69,10 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
   uint64 NumberElemState() const { return 7; }
   void getState(State& out) const;
   // Accepts every record; word 6 is reduced to its lowest bit.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   void startCounter();
 
   uint32 key[2];

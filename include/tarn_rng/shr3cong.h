@@ -29,6 +29,9 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
     void set(const State& src);
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "shr3cong";
+
   explicit shr3cong(uint32 seed = 0, bool fullPrecision = true);
   shr3cong(const shr3cong&) = default;
   shr3cong& operator=(const shr3cong&) = delete;
@@ -37,6 +40,8 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   // The congruential word restarts from a fixed value; the xorshift word is
   // the seed, or a fixed nonzero word for seed 0.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Deviates in [0, 0.9999999997671692]; 0.0 occurs, 1.0 never does.
   void randu(double* out, uint64 n) override;
   void randn(double* out, uint64 n) override;
@@ -46,11 +51,13 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   // Refuses, with nothing changed, a record whose xorshift word is 0: the
   // xorshift would stay at 0 for ever. fullPrecision is ignored by this
   // generator.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   uint32 congState;
   uint32 shr3State;  // never 0
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<shr3cong::State, 2 * sizeof(uint32)>(),

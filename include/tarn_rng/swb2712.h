@@ -28,6 +28,9 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
     void set(const State& src);
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "swb2712";
+
   explicit swb2712(uint32 seed = 0, bool fullPrecision = true);
   swb2712(const swb2712&) = default;
   swb2712& operator=(const swb2712&) = delete;
@@ -36,6 +39,8 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // Fills the ring from 53-bit words of the xorshift started at the seed (or
   // at 2^31 for seed 0), and restarts the scrambling word there.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Deviates in (0, 1) while the scrambling word is nonzero, which it always
   // is after reset; a State with scrambling word 0 can give 0.0.
   void randu(double* out, uint64 n) override;
@@ -47,9 +52,10 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // other than 0.0 or ULP; a slot index of 32 or more; and a record on which
   // the recurrence would stay at 0 for ever (borrow 0 and every slot read
   // before it is rewritten 0). fullPrecision is ignored by this generator.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   // Bits 0x3CA000000000000E: 2^-53 (1 + 14 2^-52), the double nearest to
   // 1.11022302462516e-16, slightly more than 2^-53.
   static constexpr double ULP = 0x1.000000000000Ep-53;
@@ -58,6 +64,7 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   double borrow;      // 0.0 or ULP
   uint32 nextIndex;   // below 32
   uint32 mixWord;
+  uint32 seed;  // of the last reset
 };
 
 static_assert(detail::isPlainRecord<swb2712::State, 33 * sizeof(double) + 2 * sizeof(uint32)>(),

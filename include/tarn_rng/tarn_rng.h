@@ -2,8 +2,10 @@
 #ifndef TARN_RNG_TARN_RNG_H
 #define TARN_RNG_TARN_RNG_H
 
+#include "tarn_rng/bits.h"
 #include "tarn_rng/core.h"
 #include "tarn_rng/dsfmt19937.h"
+#include "tarn_rng/generators.h"
 #include "tarn_rng/mcg16807.h"
 #include "tarn_rng/mlfg6331_64.h"
 #include "tarn_rng/mrg32k3a.h"

@@ -30,6 +30,9 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
     void get(State& dest) const;
   };
 
+  // The class name, as the list of generators and checkpoints know it.
+  static constexpr const char NAME[] = "threefry4x64";
+
   explicit threefry4x64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   threefry4x64(const threefry4x64&) = default;
   threefry4x64& operator=(const threefry4x64&) = delete;
@@ -38,13 +41,15 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   // Keys from the stored stream index, starts the counter from the seed and
   // the stored substream index.
   void reset(uint32 seed) override;
+  // The seed of the last reset (or of construction).
+  uint32 getSeed() const { return seed; }
   // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
   // fullPrecision holds.
   void randu(double* out, uint64 n) override;
 
-  errorID advance(uint64 n) override;
+  [[nodiscard]] errorID advance(uint64 n) override;
   // Rebuilds the counter from the seed and k; keeps the key.
-  errorID jumpToSubstream(uint64 k) override;
+  [[nodiscard]] errorID jumpToSubstream(uint64 k) override;
   uint64 getNumStreams() const override;
   uint64 getNumSubstreams() const override;
   uint64 getLog2StreamLen() const override;
@@ -53,9 +58,10 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   uint64 NumberElemState() const { return 17; }
   void getState(State& out) const;
   // Accepts every record, reducing word 16 to its low two bits.
-  errorID setState(const State& in);
+  [[nodiscard]] errorID setState(const State& in);
 
  private:
+  friend struct detail::CheckpointAccess;
   void startCounter();
 
   uint64 key[4];

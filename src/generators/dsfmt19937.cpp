@@ -138,6 +138,7 @@ void dsfmt19937::buildAlignedState() {
 }
 
 void dsfmt19937::reset(uint32 seed) {
+  this->seed = seed;
   uint32* e = alignedState->elem;
   std::memset(e, 0, sizeof(State));
   dsfmt_chk_init_gen_rand(reinterpret_cast<dsfmt_t*>(e), seed, MEXP);

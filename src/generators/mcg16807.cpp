@@ -62,6 +62,7 @@ mcg16807::mcg16807(uint32 seed, bool fullPrecision)
 mcg16807::~mcg16807() = default;
 
 void mcg16807::reset(uint32 seed) {
+  this->seed = seed;
   const uint32 s = swapHalves(seed);
   if (s == 0) {
     current = SEED_ZERO_START;

@@ -78,6 +78,7 @@ mlfg6331_64::mlfg6331_64(uint32 seed, uint64 stream, bool fullPrecision)
 mlfg6331_64::~mlfg6331_64() = default;
 
 void mlfg6331_64::reset(uint32 seed) {
+  this->seed = seed;
   const uint64 s = streamIndex;
   uint64* table = state.elem;
   uint64* exponents = state.elem + EXPONENTS;

@@ -119,6 +119,7 @@ mrg32k3a::mrg32k3a(uint32 seed, uint64 stream, bool fullPrecision)
 mrg32k3a::~mrg32k3a() = default;
 
 void mrg32k3a::reset(uint32 seed) {
+  this->seed = seed;
   const uint32 c[3] = {seed, seed + 1u, seed + 2u};  // wraps in 32 bits
   Vec3 x = {{reduceSeed(c[0], M1), reduceSeed(c[1], M1), reduceSeed(c[2], M1)}};
   Vec3 y = {{reduceSeed(c[0], M2), reduceSeed(c[1], M2), reduceSeed(c[2], M2)}};

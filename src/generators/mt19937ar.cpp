@@ -107,6 +107,7 @@ mt19937ar::mt19937ar(uint32 seed, bool fullPrecision) : CoreNormalRNG(fullPrecis
 mt19937ar::~mt19937ar() = default;
 
 void mt19937ar::reset(uint32 seed) {
+  this->seed = seed;
   uint32* w = state.words();
   w[0] = seed != 0 ? seed : DEFAULT_SEED;
   for (uint32 j = 1; j < N; ++j) {

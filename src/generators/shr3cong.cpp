@@ -126,6 +126,7 @@ shr3cong::shr3cong(uint32 seed, bool fullPrecision)
 shr3cong::~shr3cong() = default;
 
 void shr3cong::reset(uint32 seed) {
+  this->seed = seed;
   congState = CONG_START;
   shr3State = seed != 0 ? seed : SHR3_START;
 }

@@ -67,6 +67,7 @@ swb2712::swb2712(uint32 seed, bool fullPrecision)
 swb2712::~swb2712() = default;
 
 void swb2712::reset(uint32 seed) {
+  this->seed = seed;
   borrow = 0.0;
   nextIndex = 0;
   const uint32 start = seed != 0 ? seed : SEED_ZERO_WORD;

@@ -1,0 +1,53 @@
+// Words from any generator, for <random> distributions, std::shuffle and
+// Boost: bits<G> is a uniform random bit generator of 32-bit words, each
+// floor(u * 2^32) of the next deviate u, so one word is exactly one deviate
+// and the generator's position stays exact. How many of a word's bits are
+// random depends on the generator (docs/generators.md).
+#ifndef TARN_RNG_BITS_H
+#define TARN_RNG_BITS_H
+
+#include "tarn_rng/core.h"
+
+namespace tarn_rng {
+
+// The one word mapping of the library: floor(u * 2^32) for a deviate u in
+// [0, 1). The product by a power of two is exact and the conversion
+// truncates, so no compiler flag can change the word.
+inline uint32 wordOf(double u) { return static_cast<uint32>(u * 0x1p32); }
+
+template <class G>
+class bits {
+ public:
+  using result_type = uint32;
+
+  explicit bits(G& generator) : generator_(generator) {}
+
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return 0xFFFFFFFF; }
+
+  result_type operator()() {
+    double u;
+    generator_.randu(&u, 1);
+    return wordOf(u);
+  }
+
+  G& generator() const { return generator_; }
+
+ private:
+  G& generator_;
+};
+
+template <class G>
+bits(G&) -> bits<G>;
+
+}  // namespace tarn_rng
+
+#if __cplusplus >= 202002L
+#include <random>
+#if defined(__cpp_lib_concepts)
+static_assert(std::uniform_random_bit_generator<tarn_rng::bits<tarn_rng::CoreRNG>>,
+              "bits<G> is a uniform random bit generator");
+#endif
+#endif
+
+#endif  // TARN_RNG_BITS_H
