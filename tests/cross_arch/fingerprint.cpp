@@ -1,14 +1,11 @@
-// Prints, per generator, a hash of the bit patterns of long runs of uniform
-// and normal deviates and of the draws after jumps. Built natively and for
-// another CPU, the two outputs must be identical. dsfmt19937 is left out: its
-// recurrence runs in the dSFMT library, which is not built for the other CPU
-// here.
+// Prints, per generator of the list, a hash of the bit patterns of long runs
+// of uniform and normal deviates and of the draws after jumps. Built natively
+// and for another CPU, the two outputs must be identical.
 #include <tarn_rng/tarn_rng.h>
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -36,14 +33,16 @@ void fingerprint(const char* name, G g) {
     g.setFullPrecision(fullPrecision);
     g.randu(v.data(), v.size());
     std::printf("%s fullPrecision=%d randu %016" PRIx64 "\n", name, fullPrecision, hashOf(v));
-    if constexpr (std::is_base_of<CoreNormalRNG, G>::value) {
+    if constexpr (isNormalGenerator<G>) {
       g.randn(v.data(), v.size());
       std::printf("%s fullPrecision=%d randn %016" PRIx64 "\n", name, fullPrecision, hashOf(v));
     }
-    if constexpr (std::is_base_of<CoreStreamRNG, G>::value) {
+    if constexpr (isStreamGenerator<G>) {
       std::vector<double> w(1001);
-      g.jumpToSubstream(g.getNumSubstreams() - 3);
-      g.advance(~uint64{0} - 12345);
+      if (g.jumpToSubstream(g.getNumSubstreams() - 3) != noError ||
+          g.advance(~uint64{0} - 12345) != noError) {
+        std::printf("%s jumps refused\n", name);
+      }
       g.randu(w.data(), w.size());
       std::printf("%s fullPrecision=%d jumps %016" PRIx64 "\n", name, fullPrecision, hashOf(w));
     }
@@ -53,13 +52,13 @@ void fingerprint(const char* name, G g) {
 }  // namespace
 
 int main() {
-  fingerprint("mcg16807", mcg16807(2026));
-  fingerprint("mt19937ar", mt19937ar(2026));
-  fingerprint("shr3cong", shr3cong(2026));
-  fingerprint("swb2712", swb2712(2026));
-  fingerprint("mrg32k3a", mrg32k3a(2026, 5));
-  fingerprint("philox4x32", philox4x32(2026, 5));
-  fingerprint("threefry4x64", threefry4x64(2026, 5));
-  fingerprint("mlfg6331_64", mlfg6331_64(2026, 5));
+  forEachGenerator([](auto tag) {
+    using G = typename decltype(tag)::type;
+    if constexpr (isStreamGenerator<G>) {
+      fingerprint(G::NAME, G(2026, 5));
+    } else {
+      fingerprint(G::NAME, G(2026));
+    }
+  });
   return 0;
 }

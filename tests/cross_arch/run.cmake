@@ -1,7 +1,7 @@
 # cmake -P script: builds the fingerprint program for aarch64 from the
-# library's sources (without dsfmt19937), runs it under user-mode emulation,
+# library's sources and Debian's aarch64 dSFMT, runs it under user-mode emulation,
 # and compares its output with the native program's, line for line.
-foreach(var NATIVE SOURCE_DIR BINARY_DIR WORK_DIR CROSS_CXX EMULATOR)
+foreach(var NATIVE SOURCE_DIR BINARY_DIR WORK_DIR CROSS_CXX CROSS_DSFMT EMULATOR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run.cmake needs -D${var}=...")
   endif()
@@ -10,13 +10,12 @@ endforeach()
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(GLOB sources ${SOURCE_DIR}/src/framework/*.cpp ${SOURCE_DIR}/src/generators/*.cpp)
-list(FILTER sources EXCLUDE REGEX "dsfmt19937\\.cpp$")
 
 execute_process(
   COMMAND ${CROSS_CXX} -std=c++17 -O2 -ffp-contract=off -static
-          -DTARN_RNG_STATIC_DEFINE
+          -DTARN_RNG_STATIC_DEFINE -DDSFMT_MEXP=19937
           -I${SOURCE_DIR}/include -I${BINARY_DIR}/include -I${SOURCE_DIR}/src
-          ${SOURCE_DIR}/tests/cross_arch/fingerprint.cpp ${sources}
+          ${SOURCE_DIR}/tests/cross_arch/fingerprint.cpp ${sources} ${CROSS_DSFMT}
           -o ${WORK_DIR}/fingerprint-aarch64
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
