@@ -3,7 +3,9 @@
 #define TARN_RNG_TARN_RNG_H
 
 #include "tarn_rng/bits.h"
+#include "tarn_rng/checkpoint.h"
 #include "tarn_rng/core.h"
+#include "tarn_rng/distributions.h"
 #include "tarn_rng/dsfmt19937.h"
 #include "tarn_rng/generators.h"
 #include "tarn_rng/mcg16807.h"
