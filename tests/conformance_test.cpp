@@ -2,8 +2,8 @@
 // defaults, empty and split requests, copies, State round trips, refused
 // States, assignment through a base, and the precision flag; and, for the
 // multi-stream generators, advance, substream jumps and their bounds.
-// A generator joins by a GeneratorTraits specialisation and one entry in the
-// Generators list (a multi-stream generator also in StreamGenerators).
+// Every generator of the library's list joins; its GeneratorTraits below say
+// what is particular to it.
 #include <gtest/gtest.h>
 
 #include <tarn_rng/tarn_rng.h>
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -27,7 +28,6 @@ struct GeneratorTraits;
 
 template <>
 struct GeneratorTraits<dsfmt19937> {
-  static constexpr const char* name = "dsfmt19937";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static dsfmt19937::State refusedState() {
@@ -39,7 +39,6 @@ struct GeneratorTraits<dsfmt19937> {
 
 template <>
 struct GeneratorTraits<mcg16807> {
-  static constexpr const char* name = "mcg16807";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static mcg16807::State refusedState() {
@@ -51,7 +50,6 @@ struct GeneratorTraits<mcg16807> {
 
 template <>
 struct GeneratorTraits<mlfg6331_64> {
-  static constexpr const char* name = "mlfg6331_64";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static mlfg6331_64::State refusedState() {
@@ -65,7 +63,6 @@ struct GeneratorTraits<mlfg6331_64> {
 
 template <>
 struct GeneratorTraits<mrg32k3a> {
-  static constexpr const char* name = "mrg32k3a";
   static constexpr bool readsFullPrecision = true;
   static constexpr bool unfilledStateRefused = true;
   static mrg32k3a::State refusedState() {
@@ -79,7 +76,6 @@ struct GeneratorTraits<mrg32k3a> {
 
 template <>
 struct GeneratorTraits<philox4x32> {
-  static constexpr const char* name = "philox4x32";
   static constexpr bool readsFullPrecision = false;
   // Every record, seven zero words included, is a position it can reach.
   static constexpr bool unfilledStateRefused = false;
@@ -87,7 +83,6 @@ struct GeneratorTraits<philox4x32> {
 
 template <>
 struct GeneratorTraits<shr3cong> {
-  static constexpr const char* name = "shr3cong";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static shr3cong::State refusedState() {
@@ -100,7 +95,6 @@ struct GeneratorTraits<shr3cong> {
 
 template <>
 struct GeneratorTraits<swb2712> {
-  static constexpr const char* name = "swb2712";
   static constexpr bool readsFullPrecision = false;
   static constexpr bool unfilledStateRefused = true;
   static swb2712::State refusedState() {
@@ -113,7 +107,6 @@ struct GeneratorTraits<swb2712> {
 
 template <>
 struct GeneratorTraits<mt19937ar> {
-  static constexpr const char* name = "mt19937ar";
   static constexpr bool readsFullPrecision = true;
   static constexpr bool unfilledStateRefused = true;
   static mt19937ar::State refusedState() {
@@ -126,7 +119,6 @@ struct GeneratorTraits<mt19937ar> {
 
 template <>
 struct GeneratorTraits<threefry4x64> {
-  static constexpr const char* name = "threefry4x64";
   static constexpr bool readsFullPrecision = false;
   // Every record is a position, seventeen zero words included.
   static constexpr bool unfilledStateRefused = false;
@@ -139,9 +131,9 @@ template <class Traits>
 struct hasRefusedState<Traits, std::void_t<decltype(Traits::refusedState())>> : std::true_type {};
 
 template <class G>
-constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
+constexpr bool isNormal = isNormalGenerator<G>;
 template <class G>
-constexpr bool isStream = std::is_base_of<CoreStreamRNG, G>::value;
+constexpr bool isStream = isStreamGenerator<G>;
 
 template <class G>
 G make(uint32 seed, bool fullPrecision = true, uint64 stream = 0) {
@@ -183,13 +175,22 @@ class Conformance : public ::testing::Test {};
 struct GeneratorName {
   template <class G>
   static std::string GetName(int) {
-    return GeneratorTraits<G>::name;
+    return G::NAME;
   }
 };
 
-using Generators = ::testing::Types<dsfmt19937, mcg16807, mlfg6331_64, mrg32k3a, mt19937ar,
-                                    philox4x32, shr3cong, swb2712, threefry4x64>;
-TYPED_TEST_SUITE(Conformance, Generators, GeneratorName);
+// Every generator of the library's list joins; one without GeneratorTraits
+// above does not compile.
+template <class... G>
+::testing::Types<G...> typesOf(std::tuple<G...>);
+template <class... G>
+auto allOf(GeneratorList<G...>) -> std::tuple<G...>;
+template <class... G>
+auto streamsOf(GeneratorList<G...>)
+    -> decltype(std::tuple_cat(std::declval<std::conditional_t<isStream<G>, std::tuple<G>, std::tuple<>>>()...));
+
+using AllGenerators = decltype(typesOf(allOf(tarn_rng::Generators{})));
+TYPED_TEST_SUITE(Conformance, AllGenerators, GeneratorName);
 
 TYPED_TEST(Conformance, ClassShape) {
   using G = TypeParam;
@@ -483,7 +484,7 @@ REGISTER_TYPED_TEST_SUITE_P(StreamConformance, AdvanceEqualsDrawingAndDiscarding
                             StreamsDifferAndSetStateKeepsTheIndices,
                             AssignmentThroughTheStreamBaseCopiesOnlyItsFields);
 
-using StreamGenerators = ::testing::Types<mlfg6331_64, mrg32k3a, philox4x32, threefry4x64>;
+using StreamGenerators = decltype(typesOf(streamsOf(tarn_rng::Generators{})));
 INSTANTIATE_TYPED_TEST_SUITE_P(Streams, StreamConformance, StreamGenerators, GeneratorName);
 
 }  // namespace
