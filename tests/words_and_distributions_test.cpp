@@ -41,7 +41,8 @@ TEST(GeneratorList, CreatesEveryClassByNameWithItsArguments) {
     EXPECT_TRUE(seen.insert(G::NAME).second) << "listed twice";
     const std::unique_ptr<CoreRNG> made = create(G::NAME, 77, 5, false);
     ASSERT_TRUE(made);
-    ASSERT_EQ(typeid(*made), typeid(G));
+    const CoreRNG& madeRef = *made;
+    ASSERT_EQ(typeid(madeRef), typeid(G));
     EXPECT_EQ(nameOf(*made), G::NAME);
     EXPECT_FALSE(made->getFullPrecision());
     G direct = [] {
