@@ -20,3 +20,16 @@ function(tarn_rng_target_options target)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
+
+# The class names of the library's list of generators (include/tarn_rng/
+# generators.h), for build steps that run something per generator. A class
+# is named as its NAME, which creation by name checks.
+function(tarn_rng_generator_names out)
+  file(READ ${PROJECT_SOURCE_DIR}/include/tarn_rng/generators.h text)
+  if(NOT text MATCHES "using Generators = GeneratorList<([^>]*)>")
+    message(FATAL_ERROR "the list of generators is not in include/tarn_rng/generators.h")
+  endif()
+  string(REGEX REPLACE "[ \t\r\n]" "" names "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" names "${names}")
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()

@@ -12,11 +12,11 @@
 // The first byte picks the generator; --generator=NAME pins one instead.
 #include <tarn_rng/tarn_rng.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -69,9 +69,9 @@ struct Range<mlfg6331_64> {
 };
 
 template <class G>
-constexpr bool isStream = std::is_base_of<CoreStreamRNG, G>::value;
+constexpr bool isStream = isStreamGenerator<G>;
 template <class G>
-constexpr bool isNormal = std::is_base_of<CoreNormalRNG, G>::value;
+constexpr bool isNormal = isNormalGenerator<G>;
 
 // Requests stay small enough that a run takes milliseconds.
 constexpr unsigned MAX_DRAWS = 4096;
@@ -328,14 +328,14 @@ void runOne(const char* name, FuzzInput& in) {
   Run<G>(name, in)();
 }
 
-const Entry GENERATORS[] = {
-    {"mcg16807", runOne<mcg16807>},       {"mt19937ar", runOne<mt19937ar>},
-    {"dsfmt19937", runOne<dsfmt19937>},   {"shr3cong", runOne<shr3cong>},
-    {"swb2712", runOne<swb2712>},         {"mrg32k3a", runOne<mrg32k3a>},
-    {"philox4x32", runOne<philox4x32>},   {"threefry4x64", runOne<threefry4x64>},
-    {"mlfg6331_64", runOne<mlfg6331_64>},
-};
-constexpr std::size_t COUNT = sizeof GENERATORS / sizeof GENERATORS[0];
+// Every generator of the library's list; one without a Range above does not
+// compile.
+template <class... G>
+constexpr std::array<Entry, sizeof...(G)> entriesOf(GeneratorList<G...>) {
+  return {{{G::NAME, runOne<G>}...}};
+}
+constexpr auto GENERATORS = entriesOf(Generators{});
+constexpr std::size_t COUNT = GENERATORS.size();
 
 std::size_t pinned = COUNT;  // COUNT: the input picks
 
