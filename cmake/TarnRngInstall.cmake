@@ -11,7 +11,9 @@ install(TARGETS tarn_rng
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/tarn_rng
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-install(FILES ${PROJECT_BINARY_DIR}/include/tarn_rng/export.h
+install(FILES
+  ${PROJECT_BINARY_DIR}/include/tarn_rng/export.h
+  ${PROJECT_BINARY_DIR}/include/tarn_rng/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarn_rng COMPONENT development)
 
 install(EXPORT tarn_rngTargets
@@ -38,23 +40,42 @@ install(FILES
   ${PROJECT_SOURCE_DIR}/cmake/FindDSFMT.cmake
   DESTINATION ${TARN_RNG_CMAKE_DIR} COMPONENT development)
 
-# The .pc file finds its prefix from its own location, so the installed tree
-# can be moved (or installed with --prefix) without rewriting it.
+# The .pc file names the prefix it is installed under, known only when
+# installing (cmake --install --prefix), so it is written then. Hosts take
+# their rpath from its libdir, which must be a plain absolute directory: a
+# libdir spelled from the file's own place (${pcfiledir}/../../lib) runs
+# through lib/pkgconfig, which a runtime-only install lacks, and is relative
+# when PKG_CONFIG_PATH is. pkg-config --define-prefix finds a moved tree.
 set(TARN_RNG_PC_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH _pc_to_prefix ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
-file(RELATIVE_PATH TARN_RNG_PC_INCLUDEDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-file(RELATIVE_PATH TARN_RNG_PC_LIBDIR ${CMAKE_INSTALL_PREFIX} ${CMAKE_INSTALL_FULL_LIBDIR})
-string(REGEX REPLACE "/$" "" _pc_to_prefix "${_pc_to_prefix}")
-set(TARN_RNG_PC_PREFIX "\${pcfiledir}/${_pc_to_prefix}")
+foreach(dir INCLUDEDIR LIBDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+    set(TARN_RNG_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+  else()
+    set(TARN_RNG_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+  endif()
+endforeach()
 set(TARN_RNG_PC_CFLAGS "")
 if(NOT BUILD_SHARED_LIBS)
   set(TARN_RNG_PC_CFLAGS "-DTARN_RNG_STATIC_DEFINE")
 endif()
-# dSFMT has no .pc file of its own; a static link names the library found
-# at build time by its full path (Debian's shared object may lack the
-# unversioned name that -l would need).
+# dSFMT has no .pc file of its own; it is named by the full path found at
+# build time (Debian's shared object may lack the unversioned name that -l
+# would need). A static-only install has no shared library to carry it, so
+# there every link needs it in Libs, not only a --static one.
+set(TARN_RNG_PC_LIBS "-L\${libdir} -ltarn_rng")
 set(TARN_RNG_PC_LIBS_PRIVATE "-lm ${DSFMT_LIBRARY}")
+if(NOT BUILD_SHARED_LIBS)
+  string(APPEND TARN_RNG_PC_LIBS " ${TARN_RNG_PC_LIBS_PRIVATE}")
+  set(TARN_RNG_PC_LIBS_PRIVATE "")
+endif()
+# Everything but the prefix now; the placeholder survives for the install.
+set(TARN_RNG_PC_PREFIX "@TARN_RNG_PC_PREFIX@")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/tarn_rng.pc.in
-  ${PROJECT_BINARY_DIR}/tarn_rng.pc @ONLY)
+  ${PROJECT_BINARY_DIR}/tarn_rng.pc.install @ONLY)
+install(CODE "
+  get_filename_component(TARN_RNG_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  configure_file(\"${PROJECT_BINARY_DIR}/tarn_rng.pc.install\"
+    \"${PROJECT_BINARY_DIR}/tarn_rng.pc\" @ONLY)"
+  COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/tarn_rng.pc
   DESTINATION ${TARN_RNG_PC_DIR} COMPONENT development)

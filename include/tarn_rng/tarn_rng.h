@@ -16,5 +16,6 @@
 #include "tarn_rng/shr3cong.h"
 #include "tarn_rng/swb2712.h"
 #include "tarn_rng/threefry4x64.h"
+#include "tarn_rng/version.h"
 
 #endif  // TARN_RNG_TARN_RNG_H

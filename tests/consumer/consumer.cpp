@@ -1,11 +1,16 @@
 // Exits 0 when the library it was linked against draws the known first
-// values of mcg16807 and restores a saved State, through a base pointer, and
+// values of mcg16807 and restores a saved State, through a base pointer,
 // draws dsfmt19937's first value (which needs dSFMT linked, also when
-// tarn_rng is a static library).
+// tarn_rng is a static library), and finds one version in its headers, the
+// library and (when found through it) the CMake package.
 #include <tarn_rng/tarn_rng.h>
+#include <tarn_rng/version.h>
 
 #include <cstdio>
 #include <cstring>
+
+// The host asks for C++14 at most; the tarn_rng target must have raised it.
+static_assert(__cplusplus >= 201703L, "tarn_rng's target did not bring C++17");
 
 int main() {
   tarn_rng::mcg16807 gen;
@@ -38,6 +43,19 @@ int main() {
     std::printf("dsfmt19937 first deviate %.17g, expected %.17g\n", d, expectedTwister);
     return 1;
   }
-  std::printf("consumer ok\n");
+  if (std::strcmp(tarn_rng::versionString(), TARN_RNG_VERSION_STRING) != 0 ||
+      tarn_rng::version() != TARN_RNG_VERSION) {
+    std::printf("library version %s (%d), headers %s (%d)\n", tarn_rng::versionString(),
+                tarn_rng::version(), TARN_RNG_VERSION_STRING, TARN_RNG_VERSION);
+    return 1;
+  }
+#ifdef TARN_RNG_PACKAGE_VERSION
+  if (std::strcmp(TARN_RNG_PACKAGE_VERSION, TARN_RNG_VERSION_STRING) != 0) {
+    std::printf("package version %s, headers %s\n", TARN_RNG_PACKAGE_VERSION,
+                TARN_RNG_VERSION_STRING);
+    return 1;
+  }
+#endif
+  std::printf("consumer ok, tarn_rng %s\n", tarn_rng::versionString());
   return 0;
 }

@@ -1,6 +1,7 @@
 # cmake -P script: install the build tree into a scratch prefix, then build
 # and run the consumer against it through the CMake package, pkg-config and
-# add_subdirectory. Any failing step stops the script with an error.
+# add_subdirectory. The CMake hosts ask for C++14 and the pkg-config build
+# follows the README's line. Any failing step stops the script with an error.
 foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CONFIG CXX GENERATOR SHARED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run.cmake needs -D${var}=...")
@@ -21,8 +22,10 @@ file(MAKE_DIRECTORY ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG})
 
 set(consumer_src ${SOURCE_DIR}/tests/consumer)
+# C++14 hosts: the library's target must bring C++17 to them.
 set(common_args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG}
-    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}")
+    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}"
+    -DCMAKE_CXX_STANDARD=14)
 
 message(STATUS "consumer through find_package(tarn_rng)")
 run(${CMAKE_COMMAND} -S ${consumer_src} -B ${WORK_DIR}/package
@@ -30,6 +33,9 @@ run(${CMAKE_COMMAND} -S ${consumer_src} -B ${WORK_DIR}/package
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/package --config ${CONFIG})
 run(${WORK_DIR}/package/consumer)
 
+# The README's pkg-config line, as written there, with this build's compiler
+# (and sanitizer flags) for c++ and the consumer for app.cpp. The program
+# must then run without LD_LIBRARY_PATH.
 message(STATUS "consumer through pkg-config")
 file(GLOB_RECURSE pc_files ${prefix}/tarn_rng.pc)
 list(LENGTH pc_files pc_count)
@@ -38,26 +44,37 @@ if(NOT pc_count EQUAL 1)
 endif()
 get_filename_component(pc_dir ${pc_files} DIRECTORY)
 get_filename_component(lib_dir ${pc_dir} DIRECTORY)
-set(pc_static "")
-if(NOT SHARED)
-  set(pc_static --static)
-endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir}
-          pkg-config --cflags --libs ${pc_static} tarn_rng
-  OUTPUT_VARIABLE pc_flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know the installed tarn_rng")
+          pkg-config --variable=libdir tarn_rng
+  OUTPUT_VARIABLE pc_libdir OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT pc_libdir STREQUAL lib_dir)
+  message(FATAL_ERROR "tarn_rng.pc gives libdir '${pc_libdir}', not the install's ${lib_dir}")
 endif()
-separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
-separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
-run(${CXX} -std=c++17 ${extra} ${consumer_src}/consumer.cpp ${pc_flags}
-    -o ${WORK_DIR}/consumer-pc)
-run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${lib_dir} ${WORK_DIR}/consumer-pc)
+file(STRINGS ${SOURCE_DIR}/README.md recipe REGEX "^c\\+\\+ .*pkg-config")
+list(LENGTH recipe recipe_count)
+if(NOT recipe_count EQUAL 1)
+  message(FATAL_ERROR "expected one pkg-config compile line in README.md, found: ${recipe}")
+endif()
+string(REGEX REPLACE "^c\\+\\+ " "${CXX} ${EXTRA_FLAGS} " recipe "${recipe}")
+string(REPLACE " app.cpp " " ${consumer_src}/consumer.cpp " recipe "${recipe}")
+file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} sh -c "${recipe}"
+  WORKING_DIRECTORY ${WORK_DIR}/pkgconfig RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "failed (${rc}): ${recipe}")
+endif()
+run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig/a.out)
 
+# A host without BUILD_SHARED_LIBS of its own gets CMake's default, a static
+# tarn_rng; the consumer checks that.
 message(STATUS "consumer through add_subdirectory")
+set(subdir_shared "")
+if(SHARED)
+  set(subdir_shared -DBUILD_SHARED_LIBS=ON)
+endif()
 run(${CMAKE_COMMAND} -S ${consumer_src} -B ${WORK_DIR}/subdir
-    ${common_args} -DTARN_RNG_SOURCE_DIR=${SOURCE_DIR}
-    -DBUILD_SHARED_LIBS=${SHARED})
+    ${common_args} -DTARN_RNG_SOURCE_DIR=${SOURCE_DIR} ${subdir_shared})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/subdir --config ${CONFIG})
 run(${WORK_DIR}/subdir/consumer)
