@@ -253,9 +253,10 @@ double modelNormal(CoreRNG& g) {
   const double r = zigguratX[255];
   const double inverseR = 0x1.183aa6c20e8bcp-2;
   for (;;) {
-    const unsigned layer = static_cast<unsigned>(next() * 256.0);
-    const double u2 = next();
-    const double x = ((u2 + u2) - 1.0) * zigguratX[layer + 1];
+    const double s = next() * 256.0;
+    const unsigned layer = static_cast<unsigned>(std::floor(s));
+    const double f = s - std::floor(s);
+    const double x = ((f + f) - 1.0) * zigguratX[layer + 1];
     if (zigguratX[layer] >= std::fabs(x)) return x;
     if (layer == 255) {
       for (;;) {

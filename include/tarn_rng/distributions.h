@@ -33,8 +33,9 @@ void shuffle(CoreRNG& g, RandomIt first, RandomIt last) {
 
 // n standard normal deviates by the library's ziggurat sampler (256 layers)
 // on g's uniform deviates, taken one after another as the sampler asks:
-//   a candidate takes two deviates u1, u2: layer = floor(256 u1) and
-//     v = (u2 + u2) - 1, x = v * X[layer + 1];
+//   a candidate takes one deviate u: s = 256 u, layer = floor(s),
+//     f = s - layer, v = (f + f) - 1 and x = v * X[layer + 1] (so v carries
+//     the deviate's random bits but the leading 8: 45 of a 53-bit deviate);
 //   x is returned when X[layer] >= |x|; on layer 255 the tail beyond r takes
 //     pairs of deviates (u1, u2): a = log(u1) / r (the stored 1/r),
 //     b = -2 log(u2), repeated while a * a >= b, giving +-(r - a) with the

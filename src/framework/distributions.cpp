@@ -39,11 +39,13 @@ class DeviateSource {
  public:
   DeviateSource(CoreRNG& g, uint64 outputs) : g_(g), unfinished_(outputs) {}
 
+  // One deviate per candidate, its leading 8 bits the layer and the rest v:
+  // 256 u and its fraction are exact, so only the final - 1 rounds.
   void candidate(unsigned& layer, double& v) {
-    const double u1 = next();
-    const double u2 = next();
-    layer = static_cast<unsigned>(u1 * 256.0);
-    v = (u2 + u2) - 1.0;
+    const double s = next() * 256.0;
+    layer = static_cast<unsigned>(s);
+    const double f = s - static_cast<double>(layer);
+    v = (f + f) - 1.0;
   }
   double uniform() { return next(); }
 
@@ -59,11 +61,11 @@ class DeviateSource {
   }
 
   // The output being made takes at least the deviate asked for now, and
-  // every later one at least the two of a candidate: drawing no more than
-  // that keeps the generator exactly where the deviates used leave it.
+  // every later one at least its candidate's: drawing no more than that
+  // keeps the generator exactly where the deviates used leave it.
   void refill() {
     assert(unfinished_ > 0);
-    const uint64 sure = 1 + 2 * (unfinished_ - 1);
+    const uint64 sure = unfinished_;
     filled_ = sure < BLOCK ? sure : BLOCK;
     used_ = 0;
     g_.randu(block_, filled_);
