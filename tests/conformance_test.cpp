@@ -212,6 +212,25 @@ TYPED_TEST(Conformance, DefaultConstructionIsSeedZeroWithFullPrecision) {
   EXPECT_EQ(sample(byDefault), sample(seeded));
 }
 
+// getSeed answers the seed of the last reset, which draws, setState and
+// copies keep.
+TYPED_TEST(Conformance, GetSeedIsTheSeedOfTheLastReset) {
+  using G = TypeParam;
+  G g = make<G>(0xDEADBEEF);
+  EXPECT_EQ(g.getSeed(), 0xDEADBEEFu);
+  sample(g);
+  const typename G::State other = [] {
+    typename G::State s;
+    make<G>(4).getState(s);
+    return s;
+  }();
+  ASSERT_EQ(g.setState(other), noError);
+  EXPECT_EQ(G(g).getSeed(), 0xDEADBEEFu);
+  g.reset(7);
+  EXPECT_EQ(g.getSeed(), 7u);
+  EXPECT_EQ(G().getSeed(), 0u);
+}
+
 TYPED_TEST(Conformance, ZeroCountWritesNothingAndDrawsNothing) {
   using G = TypeParam;
   G g = make<G>(7);

@@ -5,7 +5,9 @@
 
 #include <tarn_rng/philox4x32.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "generators/philox4x32_kernel.h"
@@ -308,6 +310,137 @@ TEST(Philox4x32, RefusedJumpChangesNothing) {
     EXPECT_EQ(g.getSubstreamIndex(), 9223372036854775807u);
     EXPECT_EQ(words(state(g)), before);
   }
+}
+
+
+// Draws that go one value at a time, and a mixed run of small requests, both
+// of which come from the generator's buffer of blocks.
+std::vector<double> singles(philox4x32& g, std::size_t n) {
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i) g.randu(&v[i], 1);
+  return v;
+}
+
+std::vector<double> smallRequests(philox4x32& g, std::size_t n) {
+  static const std::size_t sizes[] = {1, 2, 1, 3, 5, 1, 1, 7, 2, 31, 1, 33, 4};
+  std::vector<double> v(n);
+  std::size_t done = 0;
+  for (std::size_t k = 0; done < n; ++k) {
+    const std::size_t m = std::min(sizes[k % (sizeof sizes / sizeof sizes[0])], n - done);
+    g.randu(v.data() + done, m);
+    done += m;
+  }
+  return v;
+}
+
+// Every operation that moves the position, applied to a generator whose
+// buffer holds the blocks it was drawing: what it draws next, one value at a
+// time or in small requests, is what the reference says the new position
+// gives. A buffer that outlived its position would show here.
+TEST(Philox4x32, SingleDrawsAfterEveryRepositioningMatchTheReference) {
+  struct Case {
+    const char* what;
+    std::function<void(philox4x32&)> move;
+  };
+  const Case cases[] = {
+      {"nothing", [](philox4x32&) {}},
+      {"setState: another key, the same counter and half",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.k0() ^= 1;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: the other half of the same block",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.pendingHalf() ^= 1;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a block further on in the buffered run",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.c0() += 5;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a block before the buffered run",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.c0() -= 1;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: another high counter word",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.c3() ^= 0x100;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: the high words equal, c0 below a run that carried",
+       [](philox4x32& g) {
+         auto s = state(g);
+         s.c0() = 0xFFFFFFF9;
+         s.pendingHalf() = 1;
+         ASSERT_EQ(g.setState(s), noError);
+         singles(g, 2);  // buffers a run from c0 = 0xFFFFFFFA across the carry
+         s.c0() = 3;     // block (c1..c3, 3), not the buffered (c1..c3 + 1, 3)
+         s.pendingHalf() = 0;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a record from another generator",
+       [](philox4x32& g) { ASSERT_EQ(g.setState(state(philox4x32(99, 8))), noError); }},
+      {"advance 0", [](philox4x32& g) { ASSERT_EQ(g.advance(0), noError); }},
+      {"advance 1", [](philox4x32& g) { ASSERT_EQ(g.advance(1), noError); }},
+      {"advance 7", [](philox4x32& g) { ASSERT_EQ(g.advance(7), noError); }},
+      {"advance 33", [](philox4x32& g) { ASSERT_EQ(g.advance(33), noError); }},
+      {"advance 2^63 + 1", [](philox4x32& g) { ASSERT_EQ(g.advance((uint64{1} << 63) + 1), noError); }},
+      {"advance 2^64 - 1", [](philox4x32& g) { ASSERT_EQ(g.advance(~uint64{0}), noError); }},
+      {"jump to the current substream",
+       [](philox4x32& g) { ASSERT_EQ(g.jumpToSubstream(g.getSubstreamIndex()), noError); }},
+      {"jump to another substream", [](philox4x32& g) { ASSERT_EQ(g.jumpToSubstream(5), noError); }},
+      {"reset, the same seed", [](philox4x32& g) { g.reset(g.getSeed()); }},
+      {"reset, another seed", [](philox4x32& g) { g.reset(g.getSeed() + 1); }},
+      {"setStreamIndex and reset: another key, the same counter",
+       [](philox4x32& g) {
+         g.setStreamIndex(g.getStreamIndex() + 1);
+         g.reset(g.getSeed());
+       }},
+      {"setSubstreamIndex and reset",
+       [](philox4x32& g) {
+         g.setSubstreamIndex(2);
+         g.reset(g.getSeed());
+       }},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t warm : {0, 1, 2, 3, 64}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", after " << warm << " single draws");
+      philox4x32 g(7, 3);
+      singles(g, warm);
+      c.move(g);
+      const auto at = state(g);
+      philox4x32 h(g);
+      EXPECT_EQ(bitsOf(singles(g, 150)), bitsOf(oracle(at, 150)));
+      EXPECT_EQ(bitsOf(smallRequests(h, 150)), bitsOf(oracle(at, 150)));
+    }
+  }
+}
+
+TEST(Philox4x32, SingleDrawsLeaveTheStateThatBulkDrawsLeave) {
+  for (std::size_t n : {1, 2, 3, 31, 32, 33, 64, 65, 200}) {
+    philox4x32 one(11, 2), bulk(11, 2);
+    singles(one, n);
+    draw(bulk, n);
+    EXPECT_EQ(words(state(one)), words(state(bulk))) << n << " draws";
+  }
+}
+
+TEST(Philox4x32, CopiesDrawingSinglyStayIndependent) {
+  philox4x32 g(5, 1);
+  singles(g, 3);  // a pending half, and the next blocks buffered
+  philox4x32 copy(g);
+  const auto at = state(g);
+  ASSERT_EQ(copy.advance(1), noError);
+  EXPECT_EQ(bitsOf(singles(g, 70)), bitsOf(oracle(at, 70)));
+  const auto expected = oracle(at, 71);
+  EXPECT_EQ(bitsOf(singles(copy, 70)), bitsOf(std::vector<double>(expected.begin() + 1, expected.end())));
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <tarn_rng/threefry4x64.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "generators/threefry4x64_kernel.h"
@@ -359,6 +361,149 @@ TEST(Threefry4x64, StreamIndexGoesToTheFirstKeyWordHighHalfFirst) {
   const auto s = state(g);
   EXPECT_EQ(s.elem[0], 0x01234567u);
   EXPECT_EQ(s.elem[1], 0x89ABCDEFu);
+}
+
+
+// Draws that go one value at a time, and a mixed run of small requests, both
+// of which come from the generator's buffer of blocks.
+std::vector<double> singles(threefry4x64& g, std::size_t n) {
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i) g.randu(&v[i], 1);
+  return v;
+}
+
+std::vector<double> smallRequests(threefry4x64& g, std::size_t n) {
+  static const std::size_t sizes[] = {1, 2, 1, 3, 5, 1, 1, 7, 2, 31, 1, 33, 4};
+  std::vector<double> v(n);
+  std::size_t done = 0;
+  for (std::size_t k = 0; done < n; ++k) {
+    const std::size_t m = std::min(sizes[k % (sizeof sizes / sizeof sizes[0])], n - done);
+    g.randu(v.data() + done, m);
+    done += m;
+  }
+  return v;
+}
+
+// Key and counter words of a State, to edit a record in place.
+void setPair(threefry4x64::State& s, int first, uint64 value) {
+  s.elem[first] = static_cast<uint32>(value >> 32);
+  s.elem[first + 1] = static_cast<uint32>(value);
+}
+
+// Every operation that moves the position, applied to a generator whose
+// buffer holds the blocks it was drawing: what it draws next, one value at a
+// time or in small requests, is what the reference says the new position
+// gives. A buffer that outlived its position would show here.
+TEST(Threefry4x64, SingleDrawsAfterEveryRepositioningMatchTheReference) {
+  struct Case {
+    const char* what;
+    std::function<void(threefry4x64&)> move;
+  };
+  const Case cases[] = {
+      {"nothing", [](threefry4x64&) {}},
+      {"setState: another key word 0, the same counter and used words",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         s.elem[1] ^= 1;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: another key word 3, the same counter and used words",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         s.elem[6] ^= 0x80000000;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: other used words of the same block",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         s.usedWords() = (s.usedWords() + 1) & 3;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a block further on in the buffered run",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         setPair(s, 8, pack(s, 8) + 3);
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a block before the buffered run",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         setPair(s, 8, pack(s, 8) - 1);
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: another high counter word",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         setPair(s, 14, pack(s, 14) ^ 0x100);
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: the high words equal, c0 below a run that carried",
+       [](threefry4x64& g) {
+         auto s = state(g);
+         setPair(s, 8, ONES - 2);
+         s.usedWords() = 3;
+         ASSERT_EQ(g.setState(s), noError);
+         singles(g, 2);  // buffers a run from c0 = 2^64 - 2 across the carry
+         setPair(s, 8, 1);  // block (c1..c3, 1), not the buffered (c1..c3 + 1, 1)
+         s.usedWords() = 0;
+         ASSERT_EQ(g.setState(s), noError);
+       }},
+      {"setState: a record from another generator",
+       [](threefry4x64& g) { ASSERT_EQ(g.setState(state(threefry4x64(99, 8))), noError); }},
+      {"advance 0", [](threefry4x64& g) { ASSERT_EQ(g.advance(0), noError); }},
+      {"advance 1", [](threefry4x64& g) { ASSERT_EQ(g.advance(1), noError); }},
+      {"advance 7", [](threefry4x64& g) { ASSERT_EQ(g.advance(7), noError); }},
+      {"advance 33", [](threefry4x64& g) { ASSERT_EQ(g.advance(33), noError); }},
+      {"advance 2^63 + 1", [](threefry4x64& g) { ASSERT_EQ(g.advance((uint64{1} << 63) + 1), noError); }},
+      {"advance 2^64 - 1", [](threefry4x64& g) { ASSERT_EQ(g.advance(ONES), noError); }},
+      {"jump to the current substream",
+       [](threefry4x64& g) { ASSERT_EQ(g.jumpToSubstream(g.getSubstreamIndex()), noError); }},
+      {"jump to another substream", [](threefry4x64& g) { ASSERT_EQ(g.jumpToSubstream(5), noError); }},
+      {"reset, the same seed", [](threefry4x64& g) { g.reset(g.getSeed()); }},
+      {"reset, another seed", [](threefry4x64& g) { g.reset(g.getSeed() + 1); }},
+      {"setStreamIndex and reset: another key, the same counter",
+       [](threefry4x64& g) {
+         g.setStreamIndex(g.getStreamIndex() + 1);
+         g.reset(g.getSeed());
+       }},
+      {"setSubstreamIndex and reset",
+       [](threefry4x64& g) {
+         g.setSubstreamIndex(2);
+         g.reset(g.getSeed());
+       }},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t warm : {0, 1, 2, 3, 4, 5, 6, 64}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", after " << warm << " single draws");
+      threefry4x64 g(7, 3);
+      singles(g, warm);
+      c.move(g);
+      const auto at = state(g);
+      threefry4x64 h(g);
+      EXPECT_EQ(bitsOf(singles(g, 150)), bitsOf(oracle(at, 150)));
+      EXPECT_EQ(bitsOf(smallRequests(h, 150)), bitsOf(oracle(at, 150)));
+    }
+  }
+}
+
+TEST(Threefry4x64, SingleDrawsLeaveTheStateThatBulkDrawsLeave) {
+  for (std::size_t n : {1, 2, 3, 4, 5, 31, 32, 33, 64, 65, 200}) {
+    threefry4x64 one(11, 2), bulk(11, 2);
+    singles(one, n);
+    draw(bulk, n);
+    EXPECT_EQ(words(state(one)), words(state(bulk))) << n << " draws";
+  }
+}
+
+TEST(Threefry4x64, CopiesDrawingSinglyStayIndependent) {
+  threefry4x64 g(5, 1);
+  singles(g, 6);  // inside a block, and the next blocks buffered
+  threefry4x64 copy(g);
+  const auto at = state(g);
+  ASSERT_EQ(copy.advance(1), noError);
+  EXPECT_EQ(bitsOf(singles(g, 70)), bitsOf(oracle(at, 70)));
+  const auto expected = oracle(at, 71);
+  EXPECT_EQ(bitsOf(singles(copy, 70)), bitsOf(std::vector<double>(expected.begin() + 1, expected.end())));
 }
 
 }  // namespace

@@ -112,13 +112,13 @@ void dsfmt19937::State::get(State& dest) const { dest = *this; }
 void dsfmt19937::State::set(const State& src) { *this = src; }
 
 dsfmt19937::dsfmt19937(uint32 seed, bool fullPrecision)
-    : CoreNormalRNG(fullPrecision), alignedState(nullptr) {
+    : CoreNormalRNG(fullPrecision), alignedState(nullptr), seed(0) {
   buildAlignedState();
   reset(seed);
 }
 
 dsfmt19937::dsfmt19937(const dsfmt19937& other)
-    : CoreNormalRNG(other), alignedState(nullptr) {
+    : CoreNormalRNG(other), alignedState(nullptr), seed(other.seed) {
   buildAlignedState();
   other.alignedState->get(*alignedState);
 }
@@ -147,8 +147,11 @@ void dsfmt19937::reset(uint32 seed) {
   e[774] = 0;
 }
 
-void dsfmt19937::randu(double* out, uint64 n) {
-  uint32* e = alignedState->elem;
+namespace {
+
+// randu's general case, on the generator's aligned elements e. Kept out of
+// line so that the single-draw path in randu does not pay for its setup.
+[[gnu::noinline]] void drawOpen(uint32* e, double* out, uint64 n) {
   const unsigned char* block = reinterpret_cast<const unsigned char*>(e);
   uint32 index = e[INDEX];
   assert(index <= BLOCK);
@@ -179,6 +182,21 @@ void dsfmt19937::randu(double* out, uint64 n) {
     done += take;
   }
   e[INDEX] = index;
+}
+
+}  // namespace
+
+// A single draw with a value left in the block is that value alone: the same
+// double and index the general case gives, without its setup.
+void dsfmt19937::randu(double* out, uint64 n) {
+  uint32* e = alignedState->elem;
+  const uint32 index = e[INDEX];
+  if (n == 1 && index < BLOCK) {
+    out[0] = openUniform(blockBits(reinterpret_cast<const unsigned char*>(e), index));
+    e[INDEX] = index + 1;
+    return;
+  }
+  drawOpen(e, out, n);
 }
 
 void dsfmt19937::randn(double* out, uint64 n) {

@@ -115,7 +115,9 @@ void swb2712::randu(double* out, uint64 n) {
     out[i] = doubleOf(d);
   }
   nextIndex = p;
-  borrow = borrowing != 0 ? ULP : 0.0;
+  // ULP or +0.0, chosen by a mask: as a branch, a coin toss per call, which
+  // made single draws pay for a misprediction every other call.
+  borrow = doubleOf(bitsOf(ULP) & (uint64{0} - borrowing));
   mixWord = mix;
 }
 
