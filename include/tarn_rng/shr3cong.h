@@ -55,8 +55,10 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
 
  private:
   friend struct detail::CheckpointAccess;
-  uint32 congState;
-  uint32 shr3State;  // never 0
+  // cong in the low half, shr3 (never 0) in the high half. One word, so
+  // that a call loads and stores the position in one general register
+  // rather than as a pair the compiler may move through a vector register.
+  uint64 words;
   uint32 seed;  // of the last reset
 };
 

@@ -35,6 +35,10 @@ struct Words {
   uint32 cong;
   uint32 shr3;
 
+  explicit Words(uint64 packed)
+      : cong(static_cast<uint32>(packed)), shr3(static_cast<uint32>(packed >> 32)) {}
+  uint64 packed() const { return (uint64{shr3} << 32) | cong; }
+
   uint32 step() {
     shr3 = detail::xorshiftStep(shr3);
     cong = CONG_MULTIPLIER * cong + CONG_INCREMENT;
@@ -119,7 +123,7 @@ double normalDeviate(Words& w) {
 }  // namespace
 
 shr3cong::shr3cong(uint32 seed, bool fullPrecision)
-    : CoreNormalRNG(fullPrecision), congState(0), shr3State(0) {
+    : CoreNormalRNG(fullPrecision), words(0), seed(0) {
   reset(seed);
 }
 
@@ -127,37 +131,34 @@ shr3cong::~shr3cong() = default;
 
 void shr3cong::reset(uint32 seed) {
   this->seed = seed;
-  congState = CONG_START;
-  shr3State = seed != 0 ? seed : SHR3_START;
+  words = uint64{CONG_START} | uint64{seed != 0 ? seed : SHR3_START} << 32;
 }
 
 void shr3cong::randu(double* out, uint64 n) {
-  Words w{congState, shr3State};
+  Words w(words);
   for (uint64 i = 0; i < n; ++i) out[i] = static_cast<double>(w.step()) * K;
-  congState = w.cong;
-  shr3State = w.shr3;
+  words = w.packed();
 }
 
 void shr3cong::randn(double* out, uint64 n) {
-  Words w{congState, shr3State};
+  Words w(words);
   for (uint64 i = 0; i < n; ++i) out[i] = normalDeviate(w);
-  congState = w.cong;
-  shr3State = w.shr3;
+  words = w.packed();
 }
 
 void shr3cong::State::get(State& dest) const { dest = *this; }
 void shr3cong::State::set(const State& src) { *this = src; }
 
 void shr3cong::getState(State& out) const {
-  assert(shr3State != 0);
-  out.elem[0] = congState;
-  out.elem[1] = shr3State;
+  const Words w(words);
+  assert(w.shr3 != 0);
+  out.elem[0] = w.cong;
+  out.elem[1] = w.shr3;
 }
 
 errorID shr3cong::setState(const State& in) {
   if (in.elem[1] == 0) return invalidState;
-  congState = in.elem[0];
-  shr3State = in.elem[1];
+  words = uint64{in.elem[0]} | uint64{in.elem[1]} << 32;
   return noError;
 }
 
