@@ -103,6 +103,21 @@ namespace detail {
 
 // A State is persisted by plain copies of its bytes, so it must be exactly
 // its elements: trivially copyable, standard layout, no padding.
+// The doubles of up to BLOCKS consecutive blocks of a counter-based
+// generator, PER_BLOCK to a block, the first at (key, counter), so that a
+// block drawn piecewise is computed once. A pure function of its key and
+// counter, read only where both match the generator's, so it is no part of
+// the position and whatever moves the position leaves it harmlessly stale.
+template <class Word, std::size_t KEY_WORDS, std::size_t PER_BLOCK, std::size_t BLOCKS>
+struct BlockBuffer {
+  static constexpr std::size_t CAPACITY = BLOCKS;
+  static constexpr std::size_t DOUBLES_PER_BLOCK = PER_BLOCK;
+  Word key[KEY_WORDS] = {};
+  Word counter[4] = {};
+  std::size_t blocks = 0;  // 0 .. BLOCKS; 0: empty
+  double values[PER_BLOCK * BLOCKS] = {};
+};
+
 template <class Record, std::size_t Bytes>
 constexpr bool isPlainRecord() {
   return std::is_trivially_copyable<Record>::value &&

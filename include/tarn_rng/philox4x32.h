@@ -74,24 +74,14 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
  private:
   friend struct detail::CheckpointAccess;
   void startCounter();
-  void drawBuffered(double* out, uint64 n);
-  uint32 bufferedBlock(uint64 needed);
 
   uint32 key[2];
   uint32 counter[4];     // one 128-bit integer, counter[0] least significant
   uint32 pendingHalf;    // 1: the second double of the block at counter is due
   uint32 seed;
 
-  // Not part of the position: the doubles of bufferBlocks consecutive
-  // blocks, the first at (bufferKey, bufferCounter), so that a block drawn
-  // piecewise is computed once. The buffer names the key and counter its
-  // doubles belong to and is used only for those, so whatever moves the
-  // position (setState, advance, a jump, reset) leaves it harmlessly stale.
-  static constexpr uint32 BUFFER_BLOCKS = 32;
-  uint32 bufferKey[2];
-  uint32 bufferCounter[4];
-  uint32 bufferBlocks;  // 0 .. BUFFER_BLOCKS; 0: empty
-  double buffer[2 * BUFFER_BLOCKS];
+  // Small requests and the ends of large ones: not part of the position.
+  detail::BlockBuffer<uint32, 2, 2, 32> buffer;
 };
 
 static_assert(detail::isPlainRecord<philox4x32::State, 7 * sizeof(uint32)>(),

@@ -63,24 +63,14 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
  private:
   friend struct detail::CheckpointAccess;
   void startCounter();
-  void drawBuffered(double* out, uint64 n);
-  uint64 bufferedBlock(uint64 needed);
 
   uint64 key[4];
   uint64 counter[4];  // one 256-bit integer, counter[0] least significant
   uint32 usedWords;   // doubles of the block at counter already delivered, 0..3
   uint32 seed;
 
-  // Not part of the position: the doubles of bufferBlocks consecutive
-  // blocks, the first at (bufferKey, bufferCounter), so that a block drawn
-  // piecewise is computed once. The buffer names the key and counter its
-  // doubles belong to and is used only for those, so whatever moves the
-  // position (setState, advance, a jump, reset) leaves it harmlessly stale.
-  static constexpr uint64 BUFFER_BLOCKS = 8;
-  uint64 bufferKey[4];
-  uint64 bufferCounter[4];
-  uint64 bufferBlocks;  // 0 .. BUFFER_BLOCKS; 0: empty
-  double buffer[4 * BUFFER_BLOCKS];
+  // Small requests and the ends of large ones: not part of the position.
+  detail::BlockBuffer<uint64, 4, 4, 8> buffer;
 };
 
 static_assert(detail::isPlainRecord<threefry4x64::State, 17 * sizeof(uint32)>(),

@@ -14,8 +14,7 @@
 //   State:   k0, k1, c0, c1, c2, c3, pendingHalf.
 #include "tarn_rng/philox4x32.h"
 
-#include <algorithm>
-
+#include "framework/block_buffer.h"
 #include "framework/counter.h"
 #include "generators/philox4x32_kernel.h"
 
@@ -23,35 +22,10 @@ namespace tarn_rng {
 
 namespace kernel = detail::philox;
 
-namespace {
-
-// i when counter = bufferCounter + i under the key bufferKey with no carry
-// out of c0 (its three high words equal), else a value above every buffer
-// size: a run of blocks that carried out of c0 is merely refilled.
-inline uint64 bufferOffset(const uint32 (&key)[2], const uint32 (&counter)[4],
-                           const uint32 (&bufferKey)[2], const uint32 (&bufferCounter)[4]) {
-  if (key[0] == bufferKey[0] && key[1] == bufferKey[1] && counter[1] == bufferCounter[1] &&
-      counter[2] == bufferCounter[2] && counter[3] == bufferCounter[3] &&
-      counter[0] >= bufferCounter[0]) {
-    return counter[0] - bufferCounter[0];
-  }
-  return ~uint64{0};
-}
-
-}  // namespace
-
 void philox4x32::State::get(State& dest) const { dest = *this; }
 
 philox4x32::philox4x32(uint32 seed, uint64 stream, bool fullPrecision)
-    : CoreStreamRNG(stream, fullPrecision),
-      key{},
-      counter{},
-      pendingHalf(0),
-      seed(0),
-      bufferKey{},
-      bufferCounter{},
-      bufferBlocks(0),
-      buffer{} {
+    : CoreStreamRNG(stream, fullPrecision), key{}, counter{}, pendingHalf(0), seed(0) {
   reset(seed);
 }
 
@@ -75,63 +49,12 @@ void philox4x32::reset(uint32 newSeed) {
   startCounter();
 }
 
-// The index in the buffer of the block at counter. When the buffer does not
-// hold it, the buffer is refilled from counter: with BUFFER_BLOCKS blocks
-// when the draws run on from the buffer's last block, otherwise (after a
-// jump, a restored record, a bulk fill) with the needed blocks only, at
-// least one and at most BUFFER_BLOCKS. The buffer's doubles are a pure
-// function of its key and counter, so it is read only when both match.
-uint32 philox4x32::bufferedBlock(uint64 needed) {
-  const uint64 offset = bufferOffset(key, counter, bufferKey, bufferCounter);
-  if (offset < bufferBlocks) return static_cast<uint32>(offset);
-  const uint64 blocks =
-      offset == bufferBlocks ? BUFFER_BLOCKS : std::min<uint64>(needed, BUFFER_BLOCKS);
-  for (int i = 0; i < 2; ++i) bufferKey[i] = key[i];
-  for (int i = 0; i < 4; ++i) bufferCounter[i] = counter[i];
-  uint32 c[4] = {counter[0], counter[1], counter[2], counter[3]};
-  kernel::fill(key, c, buffer, blocks);
-  bufferBlocks = static_cast<uint32>(blocks);
-  return 0;
-}
-
-// Single draws take their double straight from a buffered block; every
-// other request goes through drawBuffered.
 void philox4x32::randu(double* out, uint64 n) {
-  if (n == 1) {
-    const uint64 i = bufferOffset(key, counter, bufferKey, bufferCounter);
-    if (i < bufferBlocks) {
-      *out = buffer[2 * i + pendingHalf];
-      if (pendingHalf != 0) detail::incrementCounter(counter);
-      pendingHalf ^= 1;
-      return;
-    }
-  }
-  drawBuffered(out, n);
-}
-
-// Runs of whole blocks go straight to out; everything else (a pending
-// half, a request of fewer than 2 * BUFFER_BLOCKS doubles, an odd last
-// double) comes from the buffer. Both give the doubles of the same blocks.
-void philox4x32::drawBuffered(double* out, uint64 n) {
-  while (n > 0) {
-    if (pendingHalf == 0 && n >= 2 * BUFFER_BLOCKS) {
-      const uint64 blocks = n / 2;
-      kernel::fill(key, counter, out, blocks);
-      out += 2 * blocks;
-      n -= 2 * blocks;
-      continue;
-    }
-    const uint64 due = std::min<uint64>(n, 2 * BUFFER_BLOCKS);
-    const uint32 i = bufferedBlock((pendingHalf + due + 1) / 2);
-    const uint64 t = std::min<uint64>(2 * (bufferBlocks - i) - pendingHalf, n);
-    const double* from = buffer + 2 * i + pendingHalf;
-    for (uint64 j = 0; j < t; ++j) out[j] = from[j];
-    const uint64 halves = pendingHalf + t;
-    detail::addToCounter(counter, halves / 2);
-    pendingHalf = static_cast<uint32>(halves % 2);
-    out += t;
-    n -= t;
-  }
+  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, pendingHalf, out)) return;
+  detail::drawBuffered(buffer, key, counter, pendingHalf, out, n,
+                       [this](uint32 (&c)[4], double* to, uint64 blocks) {
+                         kernel::fill(key, c, to, blocks);
+                       });
 }
 
 // The position 2 * counter + pendingHalf moves on by n. With f the pending

@@ -14,8 +14,7 @@
 //   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
 #include "tarn_rng/threefry4x64.h"
 
-#include <algorithm>
-
+#include "framework/block_buffer.h"
 #include "framework/counter.h"
 #include "generators/threefry4x64_kernel.h"
 
@@ -27,34 +26,12 @@ namespace {
 
 constexpr uint64 pack(uint32 high, uint32 low) { return (uint64{high} << 32) | low; }
 
-// i when counter = bufferCounter + i under the key bufferKey with no carry
-// out of c0 (its three high words equal), else a value above every buffer
-// size: a run of blocks that carried out of c0 is merely refilled.
-inline uint64 bufferOffset(const uint64 (&key)[4], const uint64 (&counter)[4],
-                           const uint64 (&bufferKey)[4], const uint64 (&bufferCounter)[4]) {
-  if (key[0] == bufferKey[0] && key[1] == bufferKey[1] && key[2] == bufferKey[2] &&
-      key[3] == bufferKey[3] && counter[1] == bufferCounter[1] &&
-      counter[2] == bufferCounter[2] && counter[3] == bufferCounter[3] &&
-      counter[0] >= bufferCounter[0]) {
-    return counter[0] - bufferCounter[0];
-  }
-  return ~uint64{0};
-}
-
 }  // namespace
 
 void threefry4x64::State::get(State& dest) const { dest = *this; }
 
 threefry4x64::threefry4x64(uint32 seed, uint64 stream, bool fullPrecision)
-    : CoreStreamRNG(stream, fullPrecision),
-      key{},
-      counter{},
-      usedWords(0),
-      seed(0),
-      bufferKey{},
-      bufferCounter{},
-      bufferBlocks(0),
-      buffer{} {
+    : CoreStreamRNG(stream, fullPrecision), key{}, counter{}, usedWords(0), seed(0) {
   reset(seed);
 }
 
@@ -76,66 +53,12 @@ void threefry4x64::reset(uint32 newSeed) {
   startCounter();
 }
 
-// The index in the buffer of the block at counter. When the buffer does not
-// hold it, the buffer is refilled from counter: with BUFFER_BLOCKS blocks
-// when the draws run on from the buffer's last block, otherwise (after a
-// jump, a restored record, a bulk fill) with the needed blocks only, at
-// least one and at most BUFFER_BLOCKS. The buffer's doubles are a pure
-// function of its key and counter, so it is read only when both match.
-uint64 threefry4x64::bufferedBlock(uint64 needed) {
-  const uint64 offset = bufferOffset(key, counter, bufferKey, bufferCounter);
-  if (offset < bufferBlocks) return offset;
-  const uint64 blocks =
-      offset == bufferBlocks ? BUFFER_BLOCKS : std::min<uint64>(needed, BUFFER_BLOCKS);
-  for (int i = 0; i < 4; ++i) {
-    bufferKey[i] = key[i];
-    bufferCounter[i] = counter[i];
-  }
-  uint64 c[4] = {counter[0], counter[1], counter[2], counter[3]};
-  kernel::fill(key, c, buffer, blocks);
-  bufferBlocks = blocks;
-  return 0;
-}
-
-// Single draws take their double straight from a buffered block; every
-// other request goes through drawBuffered.
 void threefry4x64::randu(double* out, uint64 n) {
-  if (n == 1) {
-    const uint64 i = bufferOffset(key, counter, bufferKey, bufferCounter);
-    if (i < bufferBlocks) {
-      *out = buffer[4 * i + usedWords];
-      if (usedWords == 3) detail::incrementCounter(counter);
-      usedWords = (usedWords + 1) & 3;
-      return;
-    }
-  }
-  drawBuffered(out, n);
-}
-
-// Runs of whole blocks go straight to out; everything else (the rest of a
-// block begun, a request of fewer than 4 * BUFFER_BLOCKS doubles, the last
-// part of a block) comes from the buffer. Both give the doubles of the same
-// blocks.
-void threefry4x64::drawBuffered(double* out, uint64 n) {
-  while (n > 0) {
-    if (usedWords == 0 && n >= 4 * BUFFER_BLOCKS) {
-      const uint64 blocks = n / 4;
-      kernel::fill(key, counter, out, blocks);
-      out += 4 * blocks;
-      n -= 4 * blocks;
-      continue;
-    }
-    const uint64 due = std::min<uint64>(n, 4 * BUFFER_BLOCKS);
-    const uint64 i = bufferedBlock((usedWords + due + 3) / 4);
-    const uint64 t = std::min<uint64>(4 * (bufferBlocks - i) - usedWords, n);
-    const double* from = buffer + 4 * i + usedWords;
-    for (uint64 j = 0; j < t; ++j) out[j] = from[j];
-    const uint64 words = usedWords + t;
-    detail::addToCounter(counter, words / 4);
-    usedWords = static_cast<uint32>(words % 4);
-    out += t;
-    n -= t;
-  }
+  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, usedWords, out)) return;
+  detail::drawBuffered(buffer, key, counter, usedWords, out, n,
+                       [this](uint64 (&c)[4], double* to, uint64 blocks) {
+                         kernel::fill(key, c, to, blocks);
+                       });
 }
 
 // The position 4 * counter + usedWords moves on by n: the g doubles left in
