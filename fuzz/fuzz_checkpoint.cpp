@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <zlib.h>
+
 #include "fuzz_input.h"
 
 namespace {
@@ -23,18 +25,10 @@ using tarn_rng_fuzz::fail;
 using tarn_rng_fuzz::FuzzInput;
 using Bytes = std::vector<unsigned char>;
 
-uint32 crc32(const unsigned char* data, std::size_t size) {
-  uint32 crc = 0xFFFFFFFF;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-  }
-  return ~crc;
-}
-
 void fixCrc(Bytes& b) {
   if (b.size() < 4) return;
-  const uint32 crc = crc32(b.data(), b.size() - 4);
+  // zlib's CRC-32, the check the format uses, computed outside the library.
+  const uint32 crc = static_cast<uint32>(::crc32(0, b.data(), static_cast<uInt>(b.size() - 4)));
   for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<unsigned char>(crc >> (8 * i));
 }
 
