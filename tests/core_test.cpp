@@ -5,6 +5,11 @@
 
 #include <tarn_rng/core.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "framework/simd.h"
+
 namespace {
 
 using namespace tarn_rng;
@@ -73,6 +78,22 @@ TEST(CoreStreamRNG, AssignmentThroughBasesCopiesOnlyTheirFields) {
   EXPECT_FALSE(viaRoot.getFullPrecision());
   EXPECT_EQ(viaRoot.getStreamIndex(), 1u);
   EXPECT_EQ(viaRoot.getSubstreamIndex(), 9u);
+}
+
+// simdPath names the widest kernels the CPU runs, capped by TARN_RNG_SIMD;
+// the suite runs once more under each cap (ctest all_kernels_*).
+TEST(SimdPath, IsTheCpusWidestCappedByTheEnvironment) {
+  using tarn_rng::detail::Simd;
+  const char* names[] = {"portable", "avx2", "avx512"};
+  Simd expected = tarn_rng::detail::cpuSimd();
+  if (const char* cap = std::getenv("TARN_RNG_SIMD")) {
+    for (int level = 0; level < 3; ++level) {
+      if (std::string(cap) == names[level] && static_cast<int>(expected) > level) {
+        expected = static_cast<Simd>(level);
+      }
+    }
+  }
+  EXPECT_STREQ(tarn_rng::simdPath(), names[static_cast<int>(expected)]);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(OpenUnit53, IsTheLargestDoubleBelowTheNextMultipleOf2ToMinus53) {
 
 #if TARN_RNG_X86_DISPATCH
 
-bool avx2() { return tarn_rng::detail::cpuHasAvx2(); }
+bool avx2() { return tarn_rng::detail::cpuSimd() >= tarn_rng::detail::Simd::avx2; }
 
 __attribute__((target("avx2"))) void convertAvx2(const uint64_t* z, double* out) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z));

@@ -30,6 +30,12 @@ enum errorID : int {
   invalidSubstream = 2,  // k >= getNumSubstreams(); the generator is unchanged
 };
 
+// The vector kernels the fills of this process use: "avx512", "avx2" or
+// "portable". The widest the CPU runs, capped by the environment variable
+// TARN_RNG_SIMD (portable, avx2 or avx512) as it was when first read. Every
+// path gives the same bits; only the speed differs.
+TARN_RNG_EXPORT const char* simdPath();
+
 namespace detail {
 // Checkpoints reach the parts of a generator that a State leaves out.
 struct CheckpointAccess;

@@ -8,12 +8,7 @@
 
 #include <cstdint>
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define TARN_RNG_X86_DISPATCH 1
-#include <immintrin.h>
-#else
-#define TARN_RNG_X86_DISPATCH 0
-#endif
+#include "framework/simd.h"
 
 namespace tarn_rng {
 namespace detail {
@@ -39,8 +34,6 @@ __attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
   const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);
   return _mm256_add_pd(_mm256_mul_pd(d, scale), scale);
 }
-
-inline bool cpuHasAvx2() { return __builtin_cpu_supports("avx2"); }
 #endif
 
 }  // namespace detail

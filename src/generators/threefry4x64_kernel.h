@@ -241,7 +241,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint64_t (&key)[4], u
 // The fill randu uses: the AVX2 loop where the CPU has it.
 inline void fill(const uint64_t (&key)[4], uint64_t (&c)[4], double* out, uint64_t blocks) {
 #if TARN_RNG_X86_DISPATCH
-  if (blocks >= VECTOR_BLOCKS && cpuHasAvx2()) {
+  if (blocks >= VECTOR_BLOCKS && useAvx2()) {
     fillAvx2(key, c, out, blocks);
     return;
   }
