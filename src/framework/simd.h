@@ -36,6 +36,19 @@ Simd simdLevel();
 inline bool useAvx2() { return simdLevel() >= Simd::avx2; }
 inline bool useAvx512() { return simdLevel() >= Simd::avx512; }
 
+// A caller that leaves the upper halves of the vector registers dirty (AVX
+// code without vzeroupper) makes every SSE instruction of the portable
+// loops wait on them, several times slower. Long fills call this first; it
+// is one vzeroupper where the CPU has AVX, nothing elsewhere.
+#if TARN_RNG_X86_DISPATCH
+__attribute__((target("avx"))) inline void zeroUpperAvx() { _mm256_zeroupper(); }
+inline void clearUpperVectorState() {
+  if (cpuSimd() >= Simd::avx2) zeroUpperAvx();
+}
+#else
+inline void clearUpperVectorState() {}
+#endif
+
 }  // namespace detail
 }  // namespace tarn_rng
 
