@@ -1,0 +1,608 @@
+// tarn-rng run as a user runs it: its output against published words and the
+// standard library's engines, its formats against each other, its flags
+// against the library's own calls, its checkpoint files across runs, and
+// every way a run can be refused or cut short.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/tarn_rng.h>
+#include <zlib.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tarn_rng::uint32;
+using tarn_rng::uint64;
+
+struct Result {
+  int status = -1;  // the exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+void writeFile(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+int statusOf(int wstatus) {
+  if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+  return -1;
+}
+
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarn-rng-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& name : files()) std::remove((dir_ + "/" + name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::vector<std::string> files() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+      }
+      closedir(d);
+    }
+    return names;
+  }
+
+  // Runs the program with stdout to a file (or to `stdoutPath`), stderr to another.
+  Result run(const std::vector<std::string>& args, const std::string& stdoutPath = "") const {
+    const std::string outPath = stdoutPath.empty() ? path("stdout") : stdoutPath;
+    const std::string errPath = path("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0) _exit(120);
+      dup2(out, 1);
+      dup2(err, 2);
+      exec(args);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    Result r;
+    r.status = statusOf(wstatus);
+    if (stdoutPath.empty()) r.out = readFile(outPath);
+    r.err = readFile(errPath);
+    std::remove(path("stdout").c_str());
+    std::remove(errPath.c_str());
+    return r;
+  }
+
+  // Runs the program into a pipe whose reader takes `take` bytes and goes
+  // away, as `| head -c take` does.
+  Result runIntoClosedPipe(const std::vector<std::string>& args, std::size_t take) const {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const std::string errPath = path("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0) _exit(120);
+      dup2(fds[1], 1);
+      dup2(err, 2);
+      // The test runner may ignore SIGPIPE; a shell's child gets the default.
+      signal(SIGPIPE, SIG_DFL);
+      exec(args);
+    }
+    close(fds[1]);
+    Result r;
+    char buf[4096];
+    while (r.out.size() < take) {
+      const ssize_t n = read(fds[0], buf, std::min(sizeof buf, take - r.out.size()));
+      if (n <= 0) break;
+      r.out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = statusOf(wstatus);
+    r.err = readFile(errPath);
+    std::remove(errPath.c_str());
+    return r;
+  }
+
+  [[noreturn]] static void exec(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = TARN_RNG_CLI;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(121);
+  }
+
+  std::string dir_;
+};
+
+std::vector<double> doublesOf(const std::string& bytes) {
+  std::vector<double> v(bytes.size() / sizeof(double));
+  std::memcpy(v.data(), bytes.data(), v.size() * sizeof(double));
+  return v;
+}
+
+std::vector<uint32> wordsOf(const std::string& bytes) {
+  std::vector<uint32> v(bytes.size() / sizeof(uint32));
+  std::memcpy(v.data(), bytes.data(), v.size() * sizeof(uint32));
+  return v;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+uint64 bitsOf(double d) {
+  uint64 u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+std::vector<uint64> bitsOf(const std::vector<double>& v) {
+  std::vector<uint64> out;
+  for (double d : v) out.push_back(bitsOf(d));
+  return out;
+}
+
+std::vector<std::string> names() {
+  std::vector<std::string> n;
+  for (std::string_view s : tarn_rng::generatorNames()) n.emplace_back(s);
+  return n;
+}
+
+bool isStream(const std::string& name) {
+  return dynamic_cast<tarn_rng::CoreStreamRNG*>(tarn_rng::create(name).get()) != nullptr;
+}
+bool hasNormals(const std::string& name) {
+  return dynamic_cast<tarn_rng::CoreNormalRNG*>(tarn_rng::create(name).get()) != nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Known answers from outside the library
+
+TEST_F(Cli, Mt19937WordsAreThePublishedOnes) {
+  // With --coarse a deviate is one MT19937 word w as (w + 0.5) 2^-32, so its
+  // u32 word is w itself; seed 0 stands for the reference default 5489.
+  for (const char* seed : {"0", "5489"}) {
+    SCOPED_TRACE(seed);
+    const Result r = run({"--gen", "mt19937ar", "--seed", seed, "--coarse", "--format", "u32",
+                          "--count", "1e4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint32> w = wordsOf(r.out);
+    ASSERT_EQ(w.size(), 10000u);
+    EXPECT_EQ(w[0], 3499211612u);
+    EXPECT_EQ(w[1], 581869302u);
+    EXPECT_EQ(w[2], 3890346734u);
+    EXPECT_EQ(w[9999], 4123659995u);  // the C++ standard's check of std::mt19937
+    std::mt19937 reference(5489);
+    for (std::size_t i = 0; i < w.size(); ++i) ASSERT_EQ(w[i], reference()) << "word " << i;
+  }
+}
+
+TEST_F(Cli, Mcg16807FollowsMinimalStandard) {
+  // Seed 65536 swaps to the recurrence start 1, where minstd's 10000th value
+  // is 1043618065 (Park and Miller). A deviate is x (2^-31 + 2^-62) rounded
+  // to a double; its word is 2x plus x's bit 30, but for the x whose
+  // rounding carries into the word.
+  const double unit = 0x1p-31 + 0x1p-62;
+  const Result words = run({"--gen", "mcg16807", "--seed", "65536", "--format", "u32", "--count", "10000"});
+  ASSERT_EQ(words.status, 0) << words.err;
+  const std::vector<uint32> w = wordsOf(words.out);
+  ASSERT_EQ(w.size(), 10000u);
+  std::minstd_rand0 reference(1);
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    const uint32 x = static_cast<uint32>(reference());
+    ASSERT_EQ(w[i], static_cast<uint32>(std::floor(x * unit * 4294967296.0))) << "word " << i;
+  }
+  EXPECT_EQ(w[0], 2u * 16807u);
+  EXPECT_EQ(w[9999], 2u * 1043618065u);
+
+  const Result text = run({"--gen", "mcg16807", "--seed", "65536", "--count", "10000"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::vector<std::string> lines = linesOf(text.out);
+  ASSERT_EQ(lines.size(), 10000u);
+  EXPECT_EQ(bitsOf(std::strtod(lines[9999].c_str(), nullptr)), bitsOf(1043618065.0 * unit));
+}
+
+// ---------------------------------------------------------------------------
+// Formats and flags against the library
+
+TEST_F(Cli, FormatsAgreeOnEveryGenerator) {
+  for (const std::string& g : names()) {
+    for (bool coarse : {false, true}) {
+      for (bool normal : {false, true}) {
+        if (normal && !hasNormals(g)) continue;
+        SCOPED_TRACE(g + (coarse ? " coarse" : "") + (normal ? " normal" : ""));
+        std::vector<std::string> base = {"--gen", g, "--seed", "77", "--count", "1000"};
+        if (coarse) base.push_back("--coarse");
+        if (normal) base.push_back("--normal");
+        const auto as = [&](const char* format) {
+          std::vector<std::string> a = base;
+          a.insert(a.end(), {"--format", format});
+          Result r = run(a);
+          EXPECT_EQ(r.status, 0) << r.err;
+          return r.out;
+        };
+        const std::vector<double> f64 = doublesOf(as("f64"));
+        ASSERT_EQ(f64.size(), 1000u);
+
+        std::vector<double> expected(1000);
+        std::unique_ptr<tarn_rng::CoreRNG> lib = tarn_rng::create(g, 77, 0, !coarse);
+        if (normal) {
+          static_cast<tarn_rng::CoreNormalRNG&>(*lib).randn(expected.data(), expected.size());
+        } else {
+          lib->randu(expected.data(), expected.size());
+        }
+        EXPECT_EQ(bitsOf(f64), bitsOf(expected));
+
+        const std::vector<std::string> text = linesOf(as("text"));
+        const std::vector<std::string> hex = linesOf(as("hex"));
+        ASSERT_EQ(text.size(), 1000u);
+        ASSERT_EQ(hex.size(), 1000u);
+        for (std::size_t i = 0; i < 1000; ++i) {
+          char* end = nullptr;
+          const double t = std::strtod(text[i].c_str(), &end);
+          ASSERT_EQ(*end, '\0') << text[i];
+          ASSERT_EQ(hex[i].size(), 16u) << hex[i];
+          ASSERT_EQ(hex[i].find_first_not_of("0123456789abcdef"), std::string::npos) << hex[i];
+          ASSERT_EQ(bitsOf(t), std::stoull(hex[i], nullptr, 16)) << "value " << i << ": " << text[i];
+          ASSERT_EQ(bitsOf(t), bitsOf(f64[i])) << "value " << i;
+        }
+        if (!normal) {
+          const std::vector<uint32> u32 = wordsOf(as("u32"));
+          ASSERT_EQ(u32.size(), 1000u);
+          for (std::size_t i = 0; i < 1000; ++i) {
+            ASSERT_EQ(u32[i], static_cast<uint32>(std::floor(f64[i] * 4294967296.0))) << "value " << i;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Cli, CountsAndTheirDefault) {
+  struct Case {
+    std::vector<std::string> count;
+    std::size_t values;
+  };
+  const Case cases[] = {{{}, 10}, {{"--count", "0"}, 0}, {{"--count", "1e3"}, 1000},
+                        {{"--count=25E2"}, 2500}, {{"--count", "40000"}, 40000}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--gen", "philox4x32", "--format", "u32"};
+    args.insert(args.end(), c.count.begin(), c.count.end());
+    const Result r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), c.values * 4) << (c.count.empty() ? "default" : c.count.back());
+  }
+}
+
+// --skip moves ahead by advance or by drawing; either way it must equal
+// dropping the values, across blocks of output too.
+TEST_F(Cli, SkipEqualsDroppingValues) {
+  for (const std::string& g : names()) {
+    for (bool coarse : {false, true}) {
+      for (uint64 skip : {1u, 7u, 40001u}) {
+        SCOPED_TRACE(g + (coarse ? " coarse" : "") + " skip " + std::to_string(skip));
+        std::vector<std::string> base = {"--gen", g, "--seed", "5", "--format", "f64"};
+        if (coarse) base.push_back("--coarse");
+        std::vector<std::string> skipped = base, whole = base;
+        skipped.insert(skipped.end(), {"--skip", std::to_string(skip), "--count", "100"});
+        whole.insert(whole.end(), {"--count", std::to_string(skip + 100)});
+        const Result a = run(skipped);
+        const Result b = run(whole);
+        ASSERT_EQ(a.status, 0) << a.err;
+        ASSERT_EQ(b.status, 0) << b.err;
+        EXPECT_EQ(a.out, b.out.substr(skip * 8)) << "the skipped run differs";
+      }
+    }
+  }
+}
+
+TEST_F(Cli, StreamsAndSubstreamsReachTheLibrarysPositions) {
+  for (const std::string& g : names()) {
+    if (!isStream(g)) continue;
+    SCOPED_TRACE(g);
+    const Result r = run({"--gen", g, "--seed", "3", "--stream", "5", "--substream", "2", "--skip",
+                          "9", "--count", "50", "--format", "f64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::unique_ptr<tarn_rng::CoreRNG> lib = tarn_rng::create(g, 3, 5);
+    auto& s = static_cast<tarn_rng::CoreStreamRNG&>(*lib);
+    ASSERT_EQ(s.jumpToSubstream(2), tarn_rng::noError);
+    ASSERT_EQ(s.advance(9), tarn_rng::noError);
+    std::vector<double> expected(50);
+    lib->randu(expected.data(), expected.size());
+    EXPECT_EQ(bitsOf(doublesOf(r.out)), bitsOf(expected));
+
+    // Each flag must change the output, or it was not applied at all.
+    const Result plain = run({"--gen", g, "--seed", "3", "--count", "50", "--format", "f64"});
+    const Result stream = run({"--gen", g, "--seed", "3", "--stream", "5", "--count", "50", "--format", "f64"});
+    const Result sub = run({"--gen", g, "--seed", "3", "--substream", "2", "--count", "50", "--format", "f64"});
+    EXPECT_NE(plain.out, stream.out);
+    EXPECT_NE(plain.out, sub.out);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Checkpoint files
+
+TEST_F(Cli, CheckpointThenResumeEqualsOneLongerRun) {
+  for (const std::string& g : names()) {
+    for (bool coarse : {false, true}) {
+      for (bool normal : {false, true}) {
+        if (normal && !hasNormals(g)) continue;
+        SCOPED_TRACE(g + (coarse ? " coarse" : "") + (normal ? " normal" : ""));
+        std::vector<std::string> first = {"--gen", g, "--seed", "11", "--count", "777", "--format",
+                                          "f64", "--state-out", path("a.ckpt")};
+        std::vector<std::string> whole = {"--gen", g, "--seed", "11", "--count", "1287", "--format", "f64"};
+        std::vector<std::string> second = {"--state-in", path("a.ckpt"), "--count", "500", "--format",
+                                           "f64", "--state-out", path("a.ckpt")};
+        std::vector<std::string> third = {"--state-in", path("a.ckpt"), "--gen", g, "--seed", "11",
+                                          "--count", "10", "--format", "f64"};
+        for (auto* args : {&first, &whole}) {
+          if (isStream(g)) args->insert(args->end(), {"--stream", "4", "--substream", "1"});
+          if (coarse) args->push_back("--coarse");
+        }
+        for (auto* args : {&first, &whole, &second, &third}) {
+          if (normal) args->push_back("--normal");
+        }
+        const Result a = run(first);
+        ASSERT_EQ(a.status, 0) << a.err;
+        const Result b = run(second);  // the checkpoint read and replaced
+        ASSERT_EQ(b.status, 0) << b.err;
+        const Result c = run(third);
+        ASSERT_EQ(c.status, 0) << c.err;
+        const Result w = run(whole);
+        ASSERT_EQ(w.status, 0) << w.err;
+        EXPECT_EQ(a.out + b.out + c.out, w.out);
+        EXPECT_EQ(files(), std::vector<std::string>{"a.ckpt"}) << "a temporary file was left";
+        std::remove(path("a.ckpt").c_str());
+      }
+    }
+  }
+}
+
+// The bytes of a checkpoint in the library's layout (tarn_rng/checkpoint.h),
+// with the CRC-32 computed by zlib.
+std::string checkpointBytes(const std::string& name, uint32 seed, const std::string& state) {
+  std::string b = "TARNCKPT";
+  const auto le = [&](uint64 v, int width) {
+    for (int i = 0; i < width; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le(1, 2);
+  le(name.size(), 1);
+  b += name;
+  le(1, 1);  // full precision
+  le(seed, 4);
+  le(0, 8);
+  le(0, 8);
+  le(state.size(), 4);
+  b += state;
+  le(crc32(0, reinterpret_cast<const Bytef*>(b.data()), static_cast<uInt>(b.size())), 4);
+  return b;
+}
+
+TEST_F(Cli, UnusableCheckpointsAreRefusedBeforeAnyOutput) {
+  ASSERT_EQ(run({"--gen", "mt19937ar", "--seed", "3", "--count", "5", "--state-out", path("mt.ckpt")}).status, 0);
+  ASSERT_EQ(run({"--gen", "philox4x32", "--stream", "2", "--count", "5", "--state-out", path("px.ckpt")}).status, 0);
+  const std::string mt = readFile(path("mt.ckpt"));
+  ASSERT_GT(mt.size(), 100u);
+
+  // Records in the layout, of an mcg16807 State that holds position 1 (its
+  // word has the halves swapped) and of one that mcg16807 refuses (0 is no
+  // position).
+  const std::string mcgGood = checkpointBytes("mcg16807", 7, std::string("\x00\x00\x01\x00", 4));
+  const std::string mcgZero = checkpointBytes("mcg16807", 7, std::string(4, '\0'));
+
+  struct Case {
+    const char* what;
+    std::string bytes;                // written to bad.ckpt, unless empty and `file` is given
+    std::string file;                 // another file to read instead
+    std::vector<std::string> extra;   // more flags
+  };
+  std::string flipped = mt;
+  flipped[mt.size() / 2] ^= 0x10;
+  std::string flippedCrc = mt;
+  flippedCrc.back() ^= 0x01;
+  std::string flippedMagic = mt;
+  flippedMagic[0] = 'X';
+  const Case cases[] = {
+      {"missing file", "", path("none.ckpt"), {}},
+      {"directory", "", dir_, {}},
+      {"empty", std::string(), "", {}},
+      {"one byte", mt.substr(0, 1), "", {}},
+      {"header only", mt.substr(0, 30), "", {}},
+      {"last byte cut", mt.substr(0, mt.size() - 1), "", {}},
+      {"byte changed in the State", flipped, "", {}},
+      {"CRC changed", flippedCrc, "", {}},
+      {"not a checkpoint", flippedMagic, "", {}},
+      {"byte appended", mt + "x", "", {}},
+      {"State refused", mcgZero, "", {}},
+      {"another generator", "", path("px.ckpt"), {"--gen", "mt19937ar"}},
+      {"another seed", "", path("mt.ckpt"), {"--seed", "4"}},
+      {"another stream", "", path("px.ckpt"), {"--stream", "3"}},
+      {"a stream on a single-stream generator", "", path("mt.ckpt"), {"--stream", "0"}},
+      {"coarse against full precision", "", path("mt.ckpt"), {"--coarse"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string file = c.file;
+    if (file.empty()) {
+      file = path("bad.ckpt");
+      writeFile(file, c.bytes);
+    }
+    std::vector<std::string> args = {"--state-in", file, "--count", "5"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("checkpoint"), std::string::npos) << r.err;
+  }
+
+  // The hand-made record is accepted with a valid State, so the refusal
+  // above was the State's.
+  writeFile(path("good.ckpt"), mcgGood);
+  const Result good = run({"--state-in", path("good.ckpt"), "--gen", "mcg16807", "--seed", "7",
+                           "--count", "1", "--format", "u32"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  EXPECT_EQ(wordsOf(good.out), std::vector<uint32>{2u * 16807u});
+}
+
+TEST_F(Cli, AFailedRunLeavesTheOldCheckpointAlone) {
+  ASSERT_EQ(run({"--gen", "swb2712", "--count", "3", "--state-out", path("s.ckpt")}).status, 0);
+  const std::string before = readFile(path("s.ckpt"));
+
+  const Result full = run({"--gen", "swb2712", "--seed", "9", "--count", "100000", "--format", "f64",
+                           "--state-out", path("s.ckpt")},
+                          "/dev/full");
+  EXPECT_EQ(full.status, 1);
+  const Result closed = runIntoClosedPipe({"--gen", "swb2712", "--seed", "9", "--count", "1e8",
+                                           "--state-out", path("s.ckpt")},
+                                          1000);
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_NE(closed.err.find("not written"), std::string::npos) << closed.err;
+  EXPECT_EQ(readFile(path("s.ckpt")), before);
+  EXPECT_EQ(files(), std::vector<std::string>{"s.ckpt"}) << "a temporary file was left";
+
+  // A place where no checkpoint can be written is found before any value.
+  for (const std::string& target : {path("no/such/dir.ckpt"), dir_}) {
+    SCOPED_TRACE(target);
+    const Result r = run({"--gen", "swb2712", "--count", "3", "--state-out", target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("checkpoint"), std::string::npos) << r.err;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Refused command lines, closed pipes, write errors
+
+TEST_F(Cli, BadCommandLinesAreRefusedWithStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--seed", "1"},
+      {"--gen", "nosuch"},
+      {"--gen", "philox4x32", "--bogus"},
+      {"--gen", "philox4x32", "extra"},
+      {"--gen"},
+      {"--gen", "philox4x32", "--count"},
+      {"--gen", "philox4x32", "--seed", "-1"},
+      {"--gen", "philox4x32", "--seed", "4294967296"},
+      {"--gen", "philox4x32", "--seed", "12x"},
+      {"--gen", "philox4x32", "--seed", ""},
+      {"--gen", "philox4x32", "--seed", " 1"},
+      {"--gen", "philox4x32", "--seed", "+1"},
+      {"--gen", "philox4x32", "--seed", "1", "--seed", "1"},
+      {"--gen", "philox4x32", "--count", "-5"},
+      {"--gen", "philox4x32", "--count", "1.5"},
+      {"--gen", "philox4x32", "--count", "1e20"},
+      {"--gen", "philox4x32", "--count", "18446744073709551616"},
+      {"--gen", "philox4x32", "--count", "1e"},
+      {"--gen", "philox4x32", "--count", "infinity"},
+      {"--gen", "philox4x32", "--skip", "x"},
+      {"--gen", "philox4x32", "--format", "bin"},
+      {"--gen", "philox4x32", "--coarse=1"},
+      {"--gen", "philox4x32", "--stream", "18446744073709551614"},
+      {"--gen", "philox4x32", "--substream", "9223372036854775808"},
+      {"--gen", "mrg32k3a", "--substream", "2251799813685248"},
+      {"--gen", "mt19937ar", "--stream", "1"},
+      {"--gen", "mt19937ar", "--substream", "0"},
+      {"--gen", "philox4x32", "--normal"},
+      {"--gen", "mt19937ar", "--normal", "--format", "u32"},
+      {"--gen", "philox4x32", "--count", "inf", "--state-out", "x.ckpt"},
+      {"--gen", "philox4x32", "--state-out", ""},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const std::string& a : args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("tarn-rng: "), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(files(), std::vector<std::string>{});
+}
+
+TEST_F(Cli, AClosedPipeEndsTheRunQuietly) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--gen", "philox4x32", "--format", "u32", "--count", "inf"},
+      {"--gen", "mt19937ar", "--normal", "--count", "inf"},
+      {"--gen", "mcg16807", "--format", "hex", "--count", "1e9"},
+      {"--gen", "swb2712", "--format", "f64", "--skip", "100", "--count", "1e9"},
+      {"--help"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    const Result r = runIntoClosedPipe(args, 10);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.size(), 10u);
+  }
+}
+
+TEST_F(Cli, AWriteErrorIsAFailure) {
+  for (const char* format : {"text", "u32"}) {
+    SCOPED_TRACE(format);
+    const Result r = run({"--gen", "threefry4x64", "--format", format, "--count", "1000"}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Cli, HelpAndList) {
+  const Result help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const Result list = run({"--list"});
+  ASSERT_EQ(list.status, 0);
+  const std::vector<std::string> lines = linesOf(list.out);
+  const std::vector<std::string> expected = names();
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), expected[i]);
+  }
+}
+
+}  // namespace
