@@ -1,8 +1,10 @@
 # cmake -P script: install the build tree into a scratch prefix, then build
 # and run the consumer against it through the CMake package, pkg-config and
 # add_subdirectory. The CMake hosts ask for C++14 and the pkg-config build
-# follows the README's line. Any failing step stops the script with an error.
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CONFIG CXX GENERATOR SHARED)
+# follows the README's line; the C host builds the same ways, and the
+# README's C example is built and run by its own pkg-config line. Any failing
+# step stops the script with an error.
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR CONFIG CXX CC GENERATOR SHARED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run.cmake needs -D${var}=...")
   endif()
@@ -25,6 +27,7 @@ set(consumer_src ${SOURCE_DIR}/tests/consumer)
 # C++14 hosts: the library's target must bring C++17 to them.
 set(common_args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG}
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}"
+    -DCMAKE_C_COMPILER=${CC} "-DCMAKE_C_FLAGS=${EXTRA_FLAGS}"
     -DCMAKE_CXX_STANDARD=14)
 
 message(STATUS "consumer through find_package(tarn_rng)")
@@ -32,6 +35,7 @@ run(${CMAKE_COMMAND} -S ${consumer_src} -B ${WORK_DIR}/package
     ${common_args} -DCMAKE_PREFIX_PATH=${prefix})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/package --config ${CONFIG})
 run(${WORK_DIR}/package/consumer)
+run(${WORK_DIR}/package/consumer_c)
 
 # The README's pkg-config line, as written there, with this build's compiler
 # (and sanitizer flags) for c++ and the consumer for app.cpp. The program
@@ -67,6 +71,46 @@ if(NOT rc EQUAL 0)
 endif()
 run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig/a.out)
 
+# The README's C line, for the C consumer and for the README's C example
+# (the block of C in its "C interface" section). A static tarn_rng is C++
+# inside: as the README says, its C hosts add the C++ runtime.
+message(STATUS "C consumer and the README's C example through pkg-config")
+file(STRINGS ${SOURCE_DIR}/README.md c_recipe REGEX "^cc .*pkg-config")
+list(LENGTH c_recipe c_recipe_count)
+if(NOT c_recipe_count EQUAL 1)
+  message(FATAL_ERROR "expected one C pkg-config compile line in README.md, found: ${c_recipe}")
+endif()
+string(REGEX REPLACE "^cc " "${CC} ${EXTRA_FLAGS} " c_recipe "${c_recipe}")
+if(NOT SHARED)
+  string(APPEND c_recipe " -lstdc++")
+endif()
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## C interface\n" section)
+if(section EQUAL -1)
+  message(FATAL_ERROR "README.md has no section \"C interface\"")
+endif()
+string(SUBSTRING "${readme}" ${section} -1 readme)
+string(FIND "${readme}" "\n```c\n" example_start)
+if(example_start EQUAL -1)
+  message(FATAL_ERROR "README.md's C interface section has no block of C")
+endif()
+math(EXPR example_start "${example_start} + 6")
+string(SUBSTRING "${readme}" ${example_start} -1 example)
+string(FIND "${example}" "\n```\n" example_end)
+math(EXPR example_end "${example_end} + 1")
+string(SUBSTRING "${example}" 0 ${example_end} example)
+file(WRITE ${WORK_DIR}/pkgconfig-c/example/app.c "${example}")
+configure_file(${consumer_src}/consumer_c.c ${WORK_DIR}/pkgconfig-c/consumer/app.c COPYONLY)
+foreach(program consumer example)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} sh -c "${c_recipe}"
+    WORKING_DIRECTORY ${WORK_DIR}/pkgconfig-c/${program} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}) for the ${program}: ${c_recipe}")
+  endif()
+  run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig-c/${program}/a.out)
+endforeach()
+
 # A host without BUILD_SHARED_LIBS of its own gets CMake's default, a static
 # tarn_rng; the consumer checks that.
 message(STATUS "consumer through add_subdirectory")
@@ -78,3 +122,4 @@ run(${CMAKE_COMMAND} -S ${consumer_src} -B ${WORK_DIR}/subdir
     ${common_args} -DTARN_RNG_SOURCE_DIR=${SOURCE_DIR} ${subdir_shared})
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/subdir --config ${CONFIG})
 run(${WORK_DIR}/subdir/consumer)
+run(${WORK_DIR}/subdir/consumer_c)
