@@ -381,6 +381,7 @@ static void test_checkpoints(void) {
                          substream == 3);
     }
     CHECK_IN(name, unchanged(loaded, g));
+    tarn_rng_free(loaded);
 
     /* Restored into another generator of the class. */
     CHECK_IN(name, tarn_rng_restore_checkpoint(other, buf, size) == TARN_RNG_OK);
