@@ -482,10 +482,11 @@ constexpr std::size_t MAX_CHECKPOINT_FILE = 1 << 20;
 std::vector<unsigned char> readCheckpointFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) runError(errnoText("cannot read checkpoint " + path));
+  // Pipes and /dev/stdin are read like files, within the same bound.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     ::close(fd);
-    runError("cannot read checkpoint " + path + ": not a regular file");
+    runError("cannot read checkpoint " + path + ": a directory");
   }
   std::vector<unsigned char> data;
   unsigned char buf[65536];
