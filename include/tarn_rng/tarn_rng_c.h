@@ -128,7 +128,8 @@ TARN_RNG_EXPORT int tarn_rng_set_state(tarn_rng_gen* g, const void* buf, size_t 
 /* ---- Checkpoints: the whole generator in a byte-order-fixed record with a
  * version and CRC-32 (tarn_rng/checkpoint.h), restorable on any machine ---- */
 
-/* The size of g's checkpoint in bytes, or 0 for a NULL handle. */
+/* The size of g's checkpoint in bytes; 0 for a NULL handle, or when memory
+ * runs out while it is made. */
 TARN_RNG_EXPORT size_t tarn_rng_checkpoint_size(const tarn_rng_gen* g);
 /* Writes g's checkpoint to buf[0..size-1]. *written, when written is not
  * NULL, gets the checkpoint's size whenever g is a handle: on success the
