@@ -99,6 +99,7 @@ TEST(OpenUnit53, IsTheLargestDoubleBelowTheNextMultipleOf2ToMinus53) {
 #if TARN_RNG_X86_DISPATCH
 
 bool avx2() { return tarn_rng::detail::cpuSimd() >= tarn_rng::detail::Simd::avx2; }
+bool avx512() { return tarn_rng::detail::cpuSimd() >= tarn_rng::detail::Simd::avx512; }
 
 __attribute__((target("avx2"))) void convertAvx2(const uint64_t* z, double* out) {
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(z));
@@ -112,6 +113,22 @@ TEST(OpenUnit53, Avx2GivesTheSameDoubles) {
     double out[4];
     convertAvx2(&z[i], out);
     for (int j = 0; j < 4; ++j) ASSERT_EQ(bitsOf(out[j]), bitsOf(largestBelow(z[i + j]))) << z[i + j];
+  }
+}
+
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) void convertAvx512(const uint64_t* z,
+                                                                                double* out) {
+  const __m512i v = _mm512_loadu_si512(z);
+  _mm512_storeu_pd(out, tarn_rng::detail::toOpenUnit53x8(v));
+}
+
+TEST(OpenUnit53, Avx512GivesTheSameDoubles) {
+  if (!avx512()) GTEST_SKIP() << "no AVX-512 on this CPU";
+  const auto& z = conversionInputs();
+  for (std::size_t i = 0; i + 8 <= z.size(); i += 8) {
+    double out[8];
+    convertAvx512(&z[i], out);
+    for (int j = 0; j < 8; ++j) ASSERT_EQ(bitsOf(out[j]), bitsOf(largestBelow(z[i + j]))) << z[i + j];
   }
 }
 
@@ -148,9 +165,19 @@ TEST(Philox4x32Fill, Avx2EqualsPortable) {
   }
 }
 
-TEST(Threefry4x64Fill, Avx2EqualsPortable) {
-  if (!avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+// threefry4x64's vector loops run groups of 12 (AVX2) and 32 (AVX-512)
+// blocks, then single vectors, then a last vector of which only some blocks
+// are kept: lengths around all of these, and counters that carry out of c0
+// inside a group, within the kept part of a last vector, or wrap at 2^256.
+TEST(Threefry4x64Fill, VectorLoopsEqualThePortableLoop) {
   namespace k = tarn_rng::detail::threefry;
+  using FillFn = void (*)(const uint64_t (&)[4], uint64_t (&)[4], double*, uint64_t);
+  struct Path {
+    const char* name;
+    bool available;
+    FillFn fill;
+  };
+  const Path paths[] = {{"AVX2", avx2(), k::fillAvx2}, {"AVX-512", avx512(), k::fillAvx512}};
   struct Case {
     uint64_t key[4];
     uint64_t counter[4];
@@ -160,20 +187,32 @@ TEST(Threefry4x64Fill, Avx2EqualsPortable) {
       {{ONES, ONES, ONES, ONES}, {ONES - 11, 7, 8, 9}},
       {{12, 34, 56, 78}, {ONES - 2, ONES, 5, 6}},
       {{12, 0, 0, 0}, {ONES - 7, ONES, ONES, ONES}},
+      {{12, 0, 0, 0}, {ONES - 1, ONES, ONES, ONES}},
       {{0x1BD11BDAA9FC1A22, 0, 0, 0}, {ONES - 63, ONES, ONES, ONES}},
+      {{5, 6, 7, 8}, {ONES - 40, 0, ONES, 3}},
   };
-  for (const Case& c : cases) {
-    for (uint64_t blocks : kBlockCounts) {
-      SCOPED_TRACE(testing::Message() << "c0 " << c.counter[0] << ", " << blocks << " blocks");
-      uint64_t portable[4], vector[4];
-      for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
-      std::vector<double> a(4 * blocks + 1, -1.0), b(4 * blocks + 1, -1.0);
-      k::fillPortable(c.key, portable, a.data(), blocks);
-      k::fillAvx2(c.key, vector, b.data(), blocks);
-      EXPECT_EQ(bitsOf(b), bitsOf(a));
-      EXPECT_EQ(std::vector<uint64_t>(vector, vector + 4), std::vector<uint64_t>(portable, portable + 4));
+  const uint64_t blockCounts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 12, 13, 15, 16, 17, 23, 24, 25,
+                                  31, 32, 33, 39, 40, 41, 44, 45, 63, 64, 65, 101};
+  int ran = 0;
+  for (const Path& path : paths) {
+    if (!path.available) continue;
+    ++ran;
+    for (const Case& c : cases) {
+      for (uint64_t blocks : blockCounts) {
+        SCOPED_TRACE(testing::Message() << path.name << ", c0 " << c.counter[0] << ", " << blocks
+                                        << " blocks");
+        uint64_t portable[4], vector[4];
+        for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
+        std::vector<double> a(4 * blocks + 1, -1.0), b(4 * blocks + 1, -1.0);
+        k::fillPortable(c.key, portable, a.data(), blocks);
+        path.fill(c.key, vector, b.data(), blocks);
+        ASSERT_EQ(bitsOf(b), bitsOf(a));
+        ASSERT_EQ(std::vector<uint64_t>(vector, vector + 4),
+                  std::vector<uint64_t>(portable, portable + 4));
+      }
     }
   }
+  if (ran == 0) GTEST_SKIP() << "no AVX2 on this CPU";
 }
 
 #endif  // TARN_RNG_X86_DISPATCH

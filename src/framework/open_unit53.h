@@ -2,7 +2,8 @@
 // becomes u = z * c + c with c = 2^-53 - 2^-106, the largest double below
 // 2^-53. Two rounded operations, in this order; the result is the largest
 // double below (z + 1) * 2^-53, so it lies in (0, 1) and never reaches either
-// end. The four-lane AVX2 form gives the very same doubles.
+// end. The four-lane AVX2 and eight-lane AVX-512 forms give the very same
+// doubles.
 #ifndef TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
 #define TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
 
@@ -33,6 +34,16 @@ __attribute__((target("avx2"))) inline __m256d toOpenUnit53x4(__m256i z) {
                                   _mm256_castsi256_pd(_mm256_and_si256(below, biasBits)));
   const __m256d scale = _mm256_set1_pd(OPEN_UNIT_SCALE);
   return _mm256_add_pd(_mm256_mul_pd(d, scale), scale);
+}
+
+// AVX-512 DQ converts 64-bit integers directly, exactly below 2^53. The
+// multiplication and addition stay two rounded operations: the translation
+// unit keeps -ffp-contract=off, which target("avx512f") would otherwise let
+// fuse.
+__attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) inline __m512d toOpenUnit53x8(
+    __m512i z) {
+  const __m512d scale = _mm512_set1_pd(OPEN_UNIT_SCALE);
+  return _mm512_add_pd(_mm512_mul_pd(_mm512_cvtepu64_pd(z), scale), scale);
 }
 #endif
 

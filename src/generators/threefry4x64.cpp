@@ -12,6 +12,11 @@
 //   doubles, tagged with their key and counter; it is no part of the
 //   position and never shows in the State.
 //   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
+//   Kernels: runs of blocks go through threefry4x64_kernel.h, which picks
+//            at run time a portable loop (four blocks at a time), AVX2
+//            (twelve blocks in three vectors) or AVX-512 (32 blocks in four
+//            vectors of eight); all give the same doubles, and a group that
+//            would carry out of c0 takes the portable loop.
 #include "tarn_rng/threefry4x64.h"
 
 #include "framework/block_buffer.h"
@@ -55,6 +60,7 @@ void threefry4x64::reset(uint32 newSeed) {
 
 void threefry4x64::randu(double* out, uint64 n) {
   if (n == 1 && detail::drawOneBuffered(buffer, key, counter, usedWords, out)) return;
+  detail::clearUpperVectorState();
   detail::drawBuffered(buffer, key, counter, usedWords, out, n,
                        [this](uint64 (&c)[4], double* to, uint64 blocks) {
                          kernel::fill(key, c, to, blocks);

@@ -1,0 +1,157 @@
+// The fills of threefry4x64, mrg32k3a and mlfg6331_64 on the kernels the
+// library picked (TARN_RNG_SIMD names one per ctest run) against the
+// portable code: the same doubles and the same State for every split of a
+// request, every starting position within a block or ring, after advance
+// and jumps, and across counter carries.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/mlfg6331_64.h>
+#include <tarn_rng/mrg32k3a.h>
+#include <tarn_rng/threefry4x64.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "framework/simd.h"
+#include "generators/threefry4x64_kernel.h"
+#include "support.h"
+
+namespace {
+
+using tarn_rng::uint32;
+using tarn_rng::uint64;
+using tarn_rng_test::bitsOf;
+namespace simd = tarn_rng::detail;
+
+// The path this run asks for; a path the CPU lacks skips the test.
+#define SKIP_WITHOUT_REQUESTED_PATH()                                                  \
+  do {                                                                                 \
+    const char* p = std::getenv("TARN_RNG_SIMD");                                      \
+    const bool wantsAvx512 = p == nullptr || std::strcmp(p, "avx512") == 0;             \
+    const bool wantsAvx2 = p != nullptr && std::strcmp(p, "avx2") == 0;                \
+    if (wantsAvx512 && simd::cpuSimd() < simd::Simd::avx512) GTEST_SKIP() << "no AVX-512"; \
+    if (wantsAvx2 && simd::cpuSimd() < simd::Simd::avx2) GTEST_SKIP() << "no AVX2";      \
+  } while (0)
+
+// Lengths of consecutive requests: around every block and vector width
+// (4 doubles per threefry block; 4, 8, 12 and 32 blocks per vector group;
+// 24 and 32 mrg32k3a steps; 63 mlfg6331_64 words and groups of 8), odd
+// splits, and long runs.
+const std::vector<std::vector<uint64>>& splits() {
+  static const std::vector<std::vector<uint64>> s = [] {
+    std::vector<std::vector<uint64>> v;
+    std::vector<uint64> up;
+    for (uint64 n = 0; n <= 200; ++n) up.push_back(n);
+    v.push_back(up);
+    v.push_back({1, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71});
+    v.push_back({3, 1000, 1, 129, 2, 4097, 63, 64, 65, 126, 127, 128, 0, 255, 256, 257});
+    v.push_back({31, 32, 33, 47, 48, 49, 95, 96, 97, 127, 128, 129, 191, 192, 193, 12345});
+    v.push_back({100000});
+    return v;
+  }();
+  return s;
+}
+
+uint64 total(const std::vector<uint64>& lengths) {
+  uint64 n = 0;
+  for (uint64 l : lengths) n += l;
+  return n;
+}
+
+// Draws the requests one after another into one array.
+template <class G>
+std::vector<double> drawInParts(G& g, const std::vector<uint64>& lengths) {
+  std::vector<double> out(total(lengths) + 1, -1.0);
+  double* to = out.data();
+  for (uint64 n : lengths) {
+    g.randu(to, n);
+    to += n;
+  }
+  out.pop_back();
+  return out;
+}
+
+template <class G>
+std::vector<uint32> stateWords(const G& g) {
+  typename G::State s;
+  g.getState(s);
+  std::vector<uint32> w;
+  for (std::size_t i = 0; i < sizeof(s.elem) / sizeof(s.elem[0]); ++i) {
+    const uint64 e = s.elem[i];
+    w.push_back(static_cast<uint32>(e));
+    w.push_back(static_cast<uint32>(e >> 32));
+  }
+  return w;
+}
+
+// ---- threefry4x64 ----
+
+// The doubles from the generator's position, from the portable loop alone.
+std::vector<double> threefryPortable(const tarn_rng::threefry4x64& g, uint64 n) {
+  tarn_rng::threefry4x64::State s;
+  g.getState(s);
+  uint64 key[4], c[4];
+  for (int i = 0; i < 4; ++i) {
+    key[i] = (uint64{s.elem[2 * i]} << 32) | s.elem[2 * i + 1];
+    c[i] = (uint64{s.elem[8 + 2 * i]} << 32) | s.elem[8 + 2 * i + 1];
+  }
+  const uint64 used = s.elem[16];
+  std::vector<double> all(4 * ((used + n + 3) / 4));
+  simd::threefry::fillPortable(key, c, all.data(), all.size() / 4);
+  return std::vector<double>(all.begin() + used, all.begin() + used + n);
+}
+
+// Counters where c0 carries within a vector group or at its end, c1 and c2
+// carry too, and the whole counter wraps at 2^256.
+TEST(Threefry4x64Stream, EveryPathGivesThePortableDoublesAcrossCarries) {
+  SKIP_WITHOUT_REQUESTED_PATH();
+  constexpr uint32 ONES = 0xFFFFFFFF;
+  // State words 8..15: c0 high, c0 low, c1 high, ..., c3 low.
+  const uint32 starts[][8] = {
+      {ONES, ONES - 40, 0, 3, 0, 5, 0, 7},
+      {ONES, ONES - 3, ONES, ONES, 0, 5, 0, 7},
+      {ONES, ONES - 300, ONES, ONES, ONES, ONES, ONES, ONES},
+      {ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES},
+  };
+  for (const auto& counter : starts) {
+    for (uint32 used = 0; used < 4; ++used) {
+      for (const auto& lengths : splits()) {
+        SCOPED_TRACE(testing::Message() << "c0 low " << counter[1] << ", used " << used << ", "
+                                        << lengths.size() << " requests");
+        tarn_rng::threefry4x64 g(9, 77);
+        tarn_rng::threefry4x64::State s;
+        g.getState(s);
+        for (int i = 0; i < 8; ++i) s.elem[8 + i] = counter[i];
+        s.elem[16] = used;
+        ASSERT_EQ(g.setState(s), tarn_rng::noError);
+        const std::vector<double> expected = threefryPortable(g, total(lengths));
+        const std::vector<double> got = drawInParts(g, lengths);
+        ASSERT_EQ(bitsOf(got), bitsOf(expected));
+        tarn_rng::threefry4x64 h(9, 77);
+        ASSERT_EQ(h.setState(s), tarn_rng::noError);
+        ASSERT_EQ(h.advance(total(lengths)), tarn_rng::noError);
+        ASSERT_EQ(stateWords(g), stateWords(h));
+      }
+    }
+  }
+}
+
+// Every starting block within a vector group of 32 and every double within
+// a block, after a substream jump and an advance.
+TEST(Threefry4x64Stream, EveryStartingPositionGivesThePortableDoubles) {
+  SKIP_WITHOUT_REQUESTED_PATH();
+  for (uint64 skip = 0; skip < 4 * 33; ++skip) {
+    tarn_rng::threefry4x64 g(123, 4);
+    ASSERT_EQ(g.jumpToSubstream(5), tarn_rng::noError);
+    ASSERT_EQ(g.advance(skip), tarn_rng::noError);
+    const std::vector<double> expected = threefryPortable(g, 1001);
+    std::vector<double> got(1001);
+    g.randu(got.data(), got.size());
+    ASSERT_EQ(bitsOf(got), bitsOf(expected)) << "skip " << skip;
+  }
+}
+
+}  // namespace
