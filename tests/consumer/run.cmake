@@ -83,6 +83,11 @@ endif()
 string(REGEX REPLACE "^cc " "${CC} ${EXTRA_FLAGS} " c_recipe "${c_recipe}")
 if(NOT SHARED)
   string(APPEND c_recipe " -lstdc++")
+  # clang's C driver links the C runtime of its sanitizers only; the
+  # library's C++ code checks dynamic types with the C++ one.
+  if(EXTRA_FLAGS AND CC MATCHES "clang")
+    string(APPEND c_recipe " -fsanitize-link-c++-runtime")
+  endif()
 endif()
 file(READ ${SOURCE_DIR}/README.md readme)
 string(FIND "${readme}" "\n## C interface\n" section)
