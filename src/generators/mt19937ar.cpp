@@ -9,78 +9,112 @@
 //   Normal:  the ziggurat sampler on two words per candidate; its wedge and
 //            tail uniforms come through the virtual randu.
 //   State:   the 624 words, then the index of the next word (624: regenerate).
+// Kernels (mt19937ar_kernel.h): regeneration, tempering and both conversions
+// run as AVX2 or AVX-512 loops where the CPU has them (TARN_RNG_SIMD caps
+// the choice), with the very bits of the portable loops. Normals take the
+// same route: a vector pass computes the fast test of every candidate left in
+// the array, a scalar loop hands out the accepted ones in order, and a
+// rejected candidate or one that straddles a regeneration goes through the
+// whole sampler from the same position.
 #include "tarn_rng/mt19937ar.h"
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
+#include "framework/simd.h"
 #include "framework/ziggurat.h"
+#include "generators/mt19937ar_kernel.h"
 
 namespace tarn_rng {
 namespace {
 
-constexpr uint32 N = 624;
-constexpr uint32 M = 397;
-constexpr uint32 MATRIX_A = 0x9908B0DFu;
-constexpr uint32 UPPER_MASK = 0x80000000u;
-constexpr uint32 LOWER_MASK = 0x7FFFFFFFu;
+using detail::mt::M;
+using detail::mt::N;
+using detail::mt::temper;
+using detail::mt::toUniform53;
+using detail::mt::UPPER_MASK;
 constexpr uint32 DEFAULT_SEED = 5489;
 
-// Bits 0x3DF0000000000000, 0x3CA0000000000000, 0x3CB0000000000000 and
-// 0x3E00000000000000.
-constexpr double TWO_M32 = 0x1p-32;
-constexpr double TWO_M53 = 0x1p-53;
-constexpr double TWO_M52 = 0x1p-52;
-constexpr double TWO_M31 = 0x1p-31;
+// Fills at least this long start with clearUpperVectorState: the scalar
+// code between the kernels is SSE code.
+constexpr uint64 LONG_FILL = 16;
 
-inline uint32 twist(uint32 upper, uint32 lower, uint32 far) {
-  const uint32 y = (upper & UPPER_MASK) | (lower & LOWER_MASK);
-  return far ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+// The array and the position as a fill works on them; the position is stored
+// back once at the end. Counts its regenerations, so that the normals' fast
+// path knows when the candidates it computed went stale.
+struct Twister {
+  uint32* w;
+  uint32 pos;
+  uint64 regenerations = 0;
+
+  void regenerate() {
+    detail::mt::regenerate(w);
+    pos = 0;
+    ++regenerations;
+  }
+
+  uint32 nextWord() {
+    if (pos >= N) regenerate();
+    return temper(w[pos++]);
+  }
+
+  void uniforms(bool fullPrecision, double* out, uint64 n);
+};
+
+void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
+  uint64 i = 0;
+  if (!fullPrecision) {
+    while (i < n) {
+      if (pos >= N) regenerate();
+      const uint32 run = static_cast<uint32>(std::min<uint64>(n - i, N - pos));
+      detail::mt::uniforms32(w + pos, out + i, run);
+      i += run;
+      pos += run;
+    }
+    return;
+  }
+  while (i < n) {
+    if (pos + 2 <= N) {
+      // Whole pairs left in the array: no regeneration check per word. A
+      // pair whose value is zero is drawn and dropped.
+      const uint32 pairs = static_cast<uint32>(std::min<uint64>(n - i, (N - pos) / 2));
+      const uint32 done = detail::mt::uniforms53(w + pos, out + i, pairs);
+      pos += 2 * done;
+      i += done;
+      if (done < pairs) {
+        pos += 2;
+        continue;
+      }
+      if (pos < N || i == n) continue;
+    }
+    // A value whose two words straddle a regeneration.
+    const uint32 w1 = nextWord();
+    const uint32 w2 = nextWord();
+    const double u = toUniform53(w1, w2);
+    out[i] = u;
+    i += (u != 0.0);
+  }
 }
-
-inline uint32 temper(uint32 y) {
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9D2C5680u;
-  y ^= (y << 15) & 0xEFC60000u;
-  y ^= y >> 18;
-  return y;
-}
-
-inline double toUniform32(uint32 w) { return (static_cast<double>(w) + 0.5) * TWO_M32; }
-
-// 0.0 only when both words' kept bits are zero; the caller then draws again.
-inline double toUniform53(uint32 w1, uint32 w2) {
-  const uint32 a = w1 >> 5;
-  const uint32 b = w2 >> 6;
-  return (static_cast<double>(b) + static_cast<double>(a) * 67108864.0) * TWO_M53;
-}
-
-}  // namespace
 
 // The sampler's view of the generator: candidates straight from the words,
-// wedge and tail uniforms through the virtual randu in the current format,
-// one value per wedge test and one call for both values of a tail attempt.
-struct mt19937ar::NormalSource {
-  mt19937ar& gen;
+// wedge and tail uniforms in the current format, one value per wedge test
+// and one call for both values of a tail attempt. Draw supplies the words
+// and the uniforms.
+template <class Draw>
+struct SamplerSource {
+  Draw draw;
+  bool fullPrecision;
   bool inTail = false;  // the last candidate came from the base layer
   bool pairPending = false;
   double pair[2] = {};
 
   void candidate(unsigned& layer, double& v) {
-    const uint32 w1 = gen.nextWord();
-    const uint32 w2 = gen.nextWord();
-    layer = w2 >> 24;
+    const uint32 w1 = draw.word();
+    const uint32 w2 = draw.word();
+    detail::mt::candidate(w1, w2, fullPrecision, layer, v);
     inTail = layer == 255;
     pairPending = false;
-    double u;
-    if (gen.fullPrecision) {
-      // The low 24 bits of w2, below the layer bits, are the low bits of v.
-      u = (static_cast<double>(w1 >> 3) * 16777216.0 + static_cast<double>(w2 & 0xFFFFFFu)) *
-          TWO_M52;
-    } else {
-      u = (static_cast<double>(w1) + 0.5) * TWO_M31;
-    }
-    v = u - 1.0;
   }
 
   double uniform() {
@@ -90,14 +124,70 @@ struct mt19937ar::NormalSource {
         pairPending = false;
         return pair[1];
       }
-      gen.randu(pair, 2);
+      draw.uniforms(pair, 2);
       pairPending = true;
       return pair[0];
     }
     double u;
-    gen.randu(&u, 1);
+    draw.uniforms(&u, 1);
     return u;
   }
+};
+
+// The fast path's draws: the array itself, and the uniforms randu would give.
+struct TwisterDraw {
+  Twister& twister;
+  bool fullPrecision;
+
+  uint32 word() { return twister.nextWord(); }
+  void uniforms(double* out, uint64 n) { twister.uniforms(fullPrecision, out, n); }
+};
+
+// n normals, the same as the sampler run on each in turn. The fast test of
+// the candidates from the position on, at the position's parity, is computed
+// ahead (xs[c] for the pair at start + 2c, NaN where the sampler must go on);
+// accepted ones are handed out until a rejection or the end of the array,
+// where the whole sampler runs from that position. It continues on the same
+// candidates while they are still those of the array at the new position.
+void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
+  double xs[N / 2];
+  uint64 i = 0;
+  while (i < n) {
+    if (twister.pos >= N) twister.regenerate();
+    const uint32 start = twister.pos;
+    // A short request computes only about as many candidates as it needs.
+    const uint32 pairs =
+        static_cast<uint32>(std::min<uint64>((N - start) / 2, n - i + LONG_FILL));
+    detail::mt::fastDeviates(twister.w + start, fullPrecision, xs, pairs);
+    const uint64 regenerations = twister.regenerations;
+    uint32 c = 0;
+    for (;;) {
+      const uint32 end = static_cast<uint32>(std::min<uint64>(pairs, c + (n - i)));
+      for (; c < end; ++c) {
+        const double x = xs[c];
+        if (x != x) break;
+        out[i++] = x;
+      }
+      twister.pos = start + 2 * c;
+      if (i == n) return;
+      SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
+      out[i++] = detail::zigguratNormal(source);
+      if (twister.regenerations != regenerations || ((twister.pos - start) & 1) != 0) break;
+      c = (twister.pos - start) / 2;
+      if (c >= pairs || i == n) break;
+    }
+  }
+}
+
+}  // namespace
+
+// The general path's draws: words through the generator, uniforms through
+// the virtual randu.
+struct mt19937ar::NormalSource {
+  mt19937ar& gen;
+
+  uint32 word() { return gen.nextWord(); }
+  void uniforms(double* out, uint64 n) { gen.randu(out, n); }
 };
 
 mt19937ar::mt19937ar(uint32 seed, bool fullPrecision) : CoreNormalRNG(fullPrecision) {
@@ -116,15 +206,8 @@ void mt19937ar::reset(uint32 seed) {
   state.position() = N;
 }
 
-// In place and in order, split where (k + 1) and (k + M) wrap: entries 0 to
-// 226 read the old entries 397 to 623, entries 227 to 622 the new entries 0 to
-// 395, and entry 623 the new entries 0 and 396.
 void mt19937ar::regenerate() {
-  uint32* w = state.words();
-  uint32 k = 0;
-  for (; k < N - M; ++k) w[k] = twist(w[k], w[k + 1], w[k + M]);
-  for (; k < N - 1; ++k) w[k] = twist(w[k], w[k + 1], w[k + M - N]);
-  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+  detail::mt::regenerate(state.words());
   state.position() = 0;
 }
 
@@ -134,49 +217,23 @@ inline uint32 mt19937ar::nextWord() {
 }
 
 void mt19937ar::randu(double* out, uint64 n) {
-  uint32* w = state.words();
-  uint32 pos = state.position();
-  uint64 i = 0;
-  if (!fullPrecision) {
-    while (i < n) {
-      if (pos >= N) {
-        regenerate();
-        pos = 0;
-      }
-      const uint32 run = static_cast<uint32>(std::min<uint64>(n - i, N - pos));
-      for (uint32 j = 0; j < run; ++j) out[i + j] = toUniform32(temper(w[pos + j]));
-      i += run;
-      pos += run;
-    }
-  } else {
-    while (i < n) {
-      if (pos + 2 <= N) {
-        // Whole pairs left in the array: no regeneration check per word. A
-        // zero value is overwritten by the next pair.
-        const uint32 end = pos + 2 * static_cast<uint32>(std::min<uint64>(n - i, (N - pos) / 2));
-        while (pos < end && i < n) {
-          const double u = toUniform53(temper(w[pos]), temper(w[pos + 1]));
-          pos += 2;
-          out[i] = u;
-          i += (u != 0.0);
-        }
-        if (pos < N || i == n) continue;
-      }
-      // A value whose two words straddle a regeneration.
-      state.position() = pos;
-      const uint32 w1 = nextWord();
-      const uint32 w2 = nextWord();
-      pos = state.position();
-      const double u = toUniform53(w1, w2);
-      out[i] = u;
-      i += (u != 0.0);
-    }
-  }
-  state.position() = pos;
+  if (n >= LONG_FILL) detail::clearUpperVectorState();
+  Twister twister{state.words(), state.position()};
+  twister.uniforms(fullPrecision, out, n);
+  state.position() = twister.pos;
 }
 
 void mt19937ar::randn(double* out, uint64 n) {
-  NormalSource source{*this};
+  if (n >= LONG_FILL) detail::clearUpperVectorState();
+  // The fast path draws its uniforms as this class's randu does, so a class
+  // that draws them otherwise keeps the sampler on the virtual randu.
+  if (detail::useAvx2() && typeid(*this) == typeid(mt19937ar)) {
+    Twister twister{state.words(), state.position()};
+    fastNormals(twister, fullPrecision, out, n);
+    state.position() = twister.pos;
+    return;
+  }
+  SamplerSource<NormalSource> source{{*this}, fullPrecision};
   for (uint64 i = 0; i < n; ++i) out[i] = detail::zigguratNormal(source);
 }
 

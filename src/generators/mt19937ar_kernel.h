@@ -1,0 +1,422 @@
+// The MT19937 array as pure functions: the twist, the tempering, the two
+// uniform conversions and the ziggurat candidate of a word pair, then the
+// loops over the array that fills and normals run — regeneration, runs of
+// 32-bit and 53-bit uniforms, and the candidates of a run of word pairs —
+// each as a portable loop and, on x86-64, as AVX2 and AVX-512 loops chosen at
+// run time. Every loop gives the very bits of the portable one: the integer
+// steps are the same 32-bit operations lane by lane, and each conversion is
+// exact, so no rounding depends on how a lane got its value.
+#ifndef TARN_RNG_GENERATORS_MT19937AR_KERNEL_H
+#define TARN_RNG_GENERATORS_MT19937AR_KERNEL_H
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "framework/simd.h"
+#include "framework/ziggurat_tables.h"
+
+namespace tarn_rng {
+namespace detail {
+namespace mt {
+
+using std::uint32_t;
+using std::uint64_t;
+
+constexpr uint32_t N = 624;
+constexpr uint32_t M = 397;
+constexpr uint32_t MATRIX_A = 0x9908B0DFu;
+constexpr uint32_t UPPER_MASK = 0x80000000u;
+constexpr uint32_t LOWER_MASK = 0x7FFFFFFFu;
+
+// Bits 0x3DF0000000000000, 0x3CA0000000000000, 0x3CB0000000000000 and
+// 0x3E00000000000000.
+constexpr double TWO_M32 = 0x1p-32;
+constexpr double TWO_M53 = 0x1p-53;
+constexpr double TWO_M52 = 0x1p-52;
+constexpr double TWO_M31 = 0x1p-31;
+
+inline uint32_t twist(uint32_t upper, uint32_t lower, uint32_t far) {
+  const uint32_t y = (upper & UPPER_MASK) | (lower & LOWER_MASK);
+  return far ^ (y >> 1) ^ ((y & 1u) ? MATRIX_A : 0u);
+}
+
+inline uint32_t temper(uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9D2C5680u;
+  y ^= (y << 15) & 0xEFC60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+// Exact: w + 0.5 needs 33 bits.
+inline double toUniform32(uint32_t w) { return (static_cast<double>(w) + 0.5) * TWO_M32; }
+
+// 0.0 only when both words' kept bits are zero; the caller then draws again.
+// Exact: the sum is the 53-bit integer a 2^26 + b.
+inline double toUniform53(uint32_t w1, uint32_t w2) {
+  const uint32_t a = w1 >> 5;
+  const uint32_t b = w2 >> 6;
+  return (static_cast<double>(b) + static_cast<double>(a) * 67108864.0) * TWO_M53;
+}
+
+// The ziggurat candidate of two tempered words: layer = the top byte of w2,
+// v in [-1, 1). 53-bit: v = (w1 >> 3) 2^24 + (w2's low 24 bits), times 2^-52,
+// minus 1; 32-bit: v = (w1 + 0.5) 2^-31 - 1. Every step exact.
+inline void candidate(uint32_t w1, uint32_t w2, bool fullPrecision, unsigned& layer, double& v) {
+  layer = w2 >> 24;
+  double u;
+  if (fullPrecision) {
+    u = (static_cast<double>(w1 >> 3) * 16777216.0 + static_cast<double>(w2 & 0xFFFFFFu)) *
+        TWO_M52;
+  } else {
+    u = (static_cast<double>(w1) + 0.5) * TWO_M31;
+  }
+  v = u - 1.0;
+}
+
+// What the sampler's fast test makes of a candidate: the deviate x when it is
+// accepted at once, a NaN (which no deviate is) when the sampler must go on.
+// The same expressions as zigguratNormal's first test.
+inline double fastDeviate(unsigned layer, double v) {
+  const double x = v * zigguratX[layer + 1];
+  return zigguratX[layer] >= std::fabs(x) ? x : std::numeric_limits<double>::quiet_NaN();
+}
+
+// In place and in order, split where (k + 1) and (k + M) wrap: entries 0 to
+// 226 read the old entries 1 to 623, entries 227 to 622 the new entries 0 to
+// 395 (at least 227 back, so a vector of them reads only finished words) and
+// the old entries after them, and entry 623 the new entries 0 and 396.
+inline void regeneratePortable(uint32_t* w) {
+  uint32_t k = 0;
+  for (; k < N - M; ++k) w[k] = twist(w[k], w[k + 1], w[k + M]);
+  for (; k < N - 1; ++k) w[k] = twist(w[k], w[k + 1], w[k + M - N]);
+  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+}
+
+// out[j] = toUniform32(temper(w[j])) for j < n.
+inline void uniforms32Portable(const uint32_t* w, double* out, uint32_t n) {
+  for (uint32_t j = 0; j < n; ++j) out[j] = toUniform32(temper(w[j]));
+}
+
+// out[j] = toUniform53 of the tempered words w[2j], w[2j+1], for j < pairs,
+// stopping at the first pair whose value is 0.0: returns the number of values
+// written, which is pairs unless that pair is the next one.
+inline uint32_t uniforms53Portable(const uint32_t* w, double* out, uint32_t pairs) {
+  for (uint32_t j = 0; j < pairs; ++j) {
+    const double u = toUniform53(temper(w[2 * j]), temper(w[2 * j + 1]));
+    if (u == 0.0) return j;
+    out[j] = u;
+  }
+  return pairs;
+}
+
+// xs[j] = fastDeviate of the candidate of the tempered words w[2j], w[2j+1],
+// for j < pairs.
+inline void fastDeviatesPortable(const uint32_t* w, bool fullPrecision, double* xs,
+                                 uint32_t pairs) {
+  for (uint32_t j = 0; j < pairs; ++j) {
+    unsigned layer;
+    double v;
+    candidate(temper(w[2 * j]), temper(w[2 * j + 1]), fullPrecision, layer, v);
+    xs[j] = fastDeviate(layer, v);
+  }
+}
+
+#if TARN_RNG_X86_DISPATCH
+#define TARN_RNG_MT_AVX2 __attribute__((target("avx2")))
+#define TARN_RNG_MT_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
+
+// ---- AVX2: eight words per vector ----
+
+TARN_RNG_MT_AVX2 inline __m256i twistAvx2(__m256i upper, __m256i lower, __m256i far) {
+  const __m256i y = _mm256_or_si256(_mm256_and_si256(upper, _mm256_set1_epi32(int(UPPER_MASK))),
+                                    _mm256_and_si256(lower, _mm256_set1_epi32(LOWER_MASK)));
+  // The low bit of y spread over the word selects MATRIX_A.
+  const __m256i odd = _mm256_srai_epi32(_mm256_slli_epi32(y, 31), 31);
+  return _mm256_xor_si256(_mm256_xor_si256(far, _mm256_srli_epi32(y, 1)),
+                          _mm256_and_si256(odd, _mm256_set1_epi32(int(MATRIX_A))));
+}
+
+TARN_RNG_MT_AVX2 inline __m256i temperAvx2(__m256i y) {
+  y = _mm256_xor_si256(y, _mm256_srli_epi32(y, 11));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 7), _mm256_set1_epi32(int(0x9D2C5680u))));
+  y = _mm256_xor_si256(y, _mm256_and_si256(_mm256_slli_epi32(y, 15), _mm256_set1_epi32(int(0xEFC60000u))));
+  return _mm256_xor_si256(y, _mm256_srli_epi32(y, 18));
+}
+
+TARN_RNG_MT_AVX2 inline __m256i loadAvx2(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TARN_RNG_MT_AVX2 inline void regenerateAvx2(uint32_t* w) {
+  uint32_t k = 0;
+  for (; k + 8 <= N - M; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + k),
+                        twistAvx2(loadAvx2(w + k), loadAvx2(w + k + 1), loadAvx2(w + k + M)));
+  }
+  for (; k < N - M; ++k) w[k] = twist(w[k], w[k + 1], w[k + M]);
+  for (; k + 8 <= N - 1; k += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(w + k),
+                        twistAvx2(loadAvx2(w + k), loadAvx2(w + k + 1), loadAvx2(w + k + M - N)));
+  }
+  for (; k < N - 1; ++k) w[k] = twist(w[k], w[k + 1], w[k + M - N]);
+  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+}
+
+// Words below 2^31 apart: w XOR 2^31 read as signed is w - 2^31, converted
+// exactly; adding 2^31 + 0.5 gives w + 0.5 exactly.
+TARN_RNG_MT_AVX2 inline __m256d uniform32x4Avx2(__m128i t) {
+  const __m256d d = _mm256_cvtepi32_pd(_mm_xor_si128(t, _mm_set1_epi32(int(0x80000000u))));
+  return _mm256_mul_pd(_mm256_add_pd(d, _mm256_set1_pd(2147483648.5)), _mm256_set1_pd(TWO_M32));
+}
+
+TARN_RNG_MT_AVX2 inline void uniforms32Avx2(const uint32_t* w, double* out, uint32_t n) {
+  uint32_t j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i t = temperAvx2(loadAvx2(w + j));
+    _mm256_storeu_pd(out + j, uniform32x4Avx2(_mm256_castsi256_si128(t)));
+    _mm256_storeu_pd(out + j + 4, uniform32x4Avx2(_mm256_extracti128_si256(t, 1)));
+  }
+  for (; j < n; ++j) out[j] = toUniform32(temper(w[j]));
+}
+
+// A 64-bit integer below 2^53 to double, exactly (AVX2 has no such
+// conversion): OR-ing z into the bits of 2^52 gives 2^52 + (z mod 2^52);
+// that is z when bit 52 of z is set (it falls on the exponent bit 2^52 has
+// already), and z + 2^52 otherwise, which one exact subtraction undoes.
+TARN_RNG_MT_AVX2 inline __m256d exact53Avx2(__m256i z) {
+  const __m256i biasBits = _mm256_set1_epi64x(0x4330000000000000);  // 2^52
+  const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(0x0010000000000000), z);
+  return _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(z, biasBits)),
+                       _mm256_castsi256_pd(_mm256_and_si256(below, biasBits)));
+}
+
+// Four tempered pairs, word 2j in the low half of lane j: the 53-bit integer
+// (w1 >> 5) 2^26 + (w2 >> 6) of each.
+TARN_RNG_MT_AVX2 inline __m256i pairBits53Avx2(__m256i t) {
+  return _mm256_or_si256(
+      _mm256_slli_epi64(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFE0)), 21),
+      _mm256_srli_epi64(t, 38));
+}
+
+TARN_RNG_MT_AVX2 inline uint32_t uniforms53Avx2(const uint32_t* w, double* out, uint32_t pairs) {
+  uint32_t j = 0;
+  for (; j + 4 <= pairs; j += 4) {
+    const __m256i z = pairBits53Avx2(temperAvx2(loadAvx2(w + 2 * j)));
+    const int zeros = _mm256_movemask_pd(
+        _mm256_castsi256_pd(_mm256_cmpeq_epi64(z, _mm256_setzero_si256())));
+    if (zeros != 0) {
+      // The values before the first zero; the caller draws that pair.
+      const int lane = __builtin_ctz(static_cast<unsigned>(zeros));
+      return j + uniforms53Portable(w + 2 * j, out + j, static_cast<uint32_t>(lane));
+    }
+    _mm256_storeu_pd(out + j, _mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M53)));
+  }
+  return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
+}
+
+TARN_RNG_MT_AVX2 inline void fastDeviatesAvx2(const uint32_t* w, bool fullPrecision, double* xs,
+                                              uint32_t pairs) {
+  const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  const __m256d signBit = _mm256_set1_pd(-0.0);
+  uint32_t j = 0;
+  for (; j + 4 <= pairs; j += 4) {
+    const __m256i t = temperAvx2(loadAvx2(w + 2 * j));
+    const __m256i layer = _mm256_srli_epi64(t, 56);
+    __m256d u;
+    if (fullPrecision) {
+      const __m256i z = _mm256_or_si256(
+          _mm256_slli_epi64(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFF8)), 21),
+          _mm256_and_si256(_mm256_srli_epi64(t, 32), _mm256_set1_epi64x(0xFFFFFF)));
+      u = _mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M52));
+    } else {
+      const __m256d w1 = exact53Avx2(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFFF)));
+      u = _mm256_mul_pd(_mm256_add_pd(w1, _mm256_set1_pd(0.5)), _mm256_set1_pd(TWO_M31));
+    }
+    const __m256d v = _mm256_sub_pd(u, _mm256_set1_pd(1.0));
+    const __m256d outer =
+        _mm256_i64gather_pd(zigguratX + 1, layer, 8);  // zigguratX[layer + 1]
+    const __m256d inner = _mm256_i64gather_pd(zigguratX, layer, 8);
+    const __m256d x = _mm256_mul_pd(v, outer);
+    const __m256d accept = _mm256_cmp_pd(inner, _mm256_andnot_pd(signBit, x), _CMP_GE_OQ);
+    _mm256_storeu_pd(xs + j, _mm256_blendv_pd(nan, x, accept));
+  }
+  fastDeviatesPortable(w + 2 * j, fullPrecision, xs + j, pairs - j);
+}
+
+// ---- AVX-512: sixteen words per vector ----
+
+// GCC 12's shifts, conversions and extractions start from an undefined
+// vector it then warns about once they are inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+TARN_RNG_MT_AVX512 inline __m512i twistAvx512(__m512i upper, __m512i lower, __m512i far) {
+  const __m512i y = _mm512_or_si512(_mm512_and_si512(upper, _mm512_set1_epi32(int(UPPER_MASK))),
+                                    _mm512_and_si512(lower, _mm512_set1_epi32(LOWER_MASK)));
+  const __m512i odd = _mm512_srai_epi32(_mm512_slli_epi32(y, 31), 31);
+  return _mm512_xor_si512(_mm512_xor_si512(far, _mm512_srli_epi32(y, 1)),
+                          _mm512_and_si512(odd, _mm512_set1_epi32(int(MATRIX_A))));
+}
+
+TARN_RNG_MT_AVX512 inline __m512i temperAvx512(__m512i y) {
+  y = _mm512_xor_si512(y, _mm512_srli_epi32(y, 11));
+  y = _mm512_xor_si512(y, _mm512_and_si512(_mm512_slli_epi32(y, 7), _mm512_set1_epi32(int(0x9D2C5680u))));
+  y = _mm512_xor_si512(y, _mm512_and_si512(_mm512_slli_epi32(y, 15), _mm512_set1_epi32(int(0xEFC60000u))));
+  return _mm512_xor_si512(y, _mm512_srli_epi32(y, 18));
+}
+
+TARN_RNG_MT_AVX512 inline __m512i loadAvx512(const uint32_t* p) { return _mm512_loadu_si512(p); }
+
+// The last words of a segment go through masked lanes: the lanes past the
+// segment neither read nor write.
+TARN_RNG_MT_AVX512 inline void regenerateAvx512(uint32_t* w) {
+  uint32_t k = 0;
+  for (; k + 16 <= N - M; k += 16) {
+    _mm512_storeu_si512(w + k,
+                        twistAvx512(loadAvx512(w + k), loadAvx512(w + k + 1), loadAvx512(w + k + M)));
+  }
+  {
+    const __mmask16 m = static_cast<__mmask16>((1u << (N - M - k)) - 1);
+    _mm512_mask_storeu_epi32(w + k, m,
+                             twistAvx512(_mm512_maskz_loadu_epi32(m, w + k),
+                                         _mm512_maskz_loadu_epi32(m, w + k + 1),
+                                         _mm512_maskz_loadu_epi32(m, w + k + M)));
+    k = N - M;
+  }
+  for (; k + 16 <= N - 1; k += 16) {
+    _mm512_storeu_si512(
+        w + k, twistAvx512(loadAvx512(w + k), loadAvx512(w + k + 1), loadAvx512(w + k + M - N)));
+  }
+  {
+    const __mmask16 m = static_cast<__mmask16>((1u << (N - 1 - k)) - 1);
+    _mm512_mask_storeu_epi32(w + k, m,
+                             twistAvx512(_mm512_maskz_loadu_epi32(m, w + k),
+                                         _mm512_maskz_loadu_epi32(m, w + k + 1),
+                                         _mm512_maskz_loadu_epi32(m, w + k + M - N)));
+  }
+  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+}
+
+// Exact: every word converts to a double, and w + 0.5 needs 33 bits.
+TARN_RNG_MT_AVX512 inline __m512d uniform32x8Avx512(__m256i t) {
+  return _mm512_mul_pd(_mm512_add_pd(_mm512_cvtepu32_pd(t), _mm512_set1_pd(0.5)),
+                       _mm512_set1_pd(TWO_M32));
+}
+
+TARN_RNG_MT_AVX512 inline void uniforms32Avx512(const uint32_t* w, double* out, uint32_t n) {
+  uint32_t j = 0;
+  for (; j + 16 <= n; j += 16) {
+    const __m512i t = temperAvx512(loadAvx512(w + j));
+    _mm512_storeu_pd(out + j, uniform32x8Avx512(_mm512_castsi512_si256(t)));
+    _mm512_storeu_pd(out + j + 8, uniform32x8Avx512(_mm512_extracti64x4_epi64(t, 1)));
+  }
+  if (j + 8 <= n) {
+    _mm512_storeu_pd(out + j, uniform32x8Avx512(temperAvx2(loadAvx2(w + j))));
+    j += 8;
+  }
+  for (; j < n; ++j) out[j] = toUniform32(temper(w[j]));
+}
+
+TARN_RNG_MT_AVX512 inline uint32_t uniforms53Avx512(const uint32_t* w, double* out,
+                                                    uint32_t pairs) {
+  uint32_t j = 0;
+  for (; j + 8 <= pairs; j += 8) {
+    const __m512i t = temperAvx512(loadAvx512(w + 2 * j));
+    const __m512i z = _mm512_or_si512(
+        _mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), 21),
+        _mm512_srli_epi64(t, 38));
+    const __mmask8 zeros = _mm512_testn_epi64_mask(z, z);
+    if (zeros != 0) {
+      const int lane = __builtin_ctz(static_cast<unsigned>(zeros));
+      return j + uniforms53Portable(w + 2 * j, out + j, static_cast<uint32_t>(lane));
+    }
+    _mm512_storeu_pd(out + j, _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M53)));
+  }
+  return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
+}
+
+TARN_RNG_MT_AVX512 inline void fastDeviatesAvx512(const uint32_t* w, bool fullPrecision,
+                                                  double* xs, uint32_t pairs) {
+  const __m512d nan = _mm512_set1_pd(std::numeric_limits<double>::quiet_NaN());
+  uint32_t j = 0;
+  for (; j + 8 <= pairs; j += 8) {
+    const __m512i t = temperAvx512(loadAvx512(w + 2 * j));
+    const __m512i layer = _mm512_srli_epi64(t, 56);
+    __m512d u;
+    if (fullPrecision) {
+      const __m512i z = _mm512_or_si512(
+          _mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFF8)), 21),
+          _mm512_and_si512(_mm512_srli_epi64(t, 32), _mm512_set1_epi64(0xFFFFFF)));
+      u = _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M52));
+    } else {
+      const __m512d w1 = _mm512_cvtepu64_pd(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFFF)));
+      u = _mm512_mul_pd(_mm512_add_pd(w1, _mm512_set1_pd(0.5)), _mm512_set1_pd(TWO_M31));
+    }
+    const __m512d v = _mm512_sub_pd(u, _mm512_set1_pd(1.0));
+    const __m512d outer = _mm512_i64gather_pd(layer, zigguratX + 1, 8);
+    const __m512d inner = _mm512_i64gather_pd(layer, zigguratX, 8);
+    const __m512d x = _mm512_mul_pd(v, outer);
+    const __mmask8 accept = _mm512_cmp_pd_mask(inner, _mm512_abs_pd(x), _CMP_GE_OQ);
+    _mm512_storeu_pd(xs + j, _mm512_mask_blend_pd(accept, nan, x));
+  }
+  fastDeviatesPortable(w + 2 * j, fullPrecision, xs + j, pairs - j);
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#undef TARN_RNG_MT_AVX2
+#undef TARN_RNG_MT_AVX512
+#endif
+
+// The loops the generator runs: the widest the CPU and TARN_RNG_SIMD allow.
+// Runs shorter than a vector stay in the portable loops, so that single
+// draws do not pay for the choice.
+constexpr uint32_t MIN_VECTOR_RUN = 16;
+
+inline void regenerate(uint32_t* w) {
+#if TARN_RNG_X86_DISPATCH
+  if (useAvx512()) return regenerateAvx512(w);
+  if (useAvx2()) return regenerateAvx2(w);
+#endif
+  regeneratePortable(w);
+}
+
+inline void uniforms32(const uint32_t* w, double* out, uint32_t n) {
+#if TARN_RNG_X86_DISPATCH
+  if (n >= MIN_VECTOR_RUN) {
+    if (useAvx512()) return uniforms32Avx512(w, out, n);
+    if (useAvx2()) return uniforms32Avx2(w, out, n);
+  }
+#endif
+  uniforms32Portable(w, out, n);
+}
+
+inline uint32_t uniforms53(const uint32_t* w, double* out, uint32_t pairs) {
+#if TARN_RNG_X86_DISPATCH
+  if (pairs >= MIN_VECTOR_RUN / 2) {
+    if (useAvx512()) return uniforms53Avx512(w, out, pairs);
+    if (useAvx2()) return uniforms53Avx2(w, out, pairs);
+  }
+#endif
+  return uniforms53Portable(w, out, pairs);
+}
+
+inline void fastDeviates(const uint32_t* w, bool fullPrecision, double* xs, uint32_t pairs) {
+#if TARN_RNG_X86_DISPATCH
+  if (useAvx512()) return fastDeviatesAvx512(w, fullPrecision, xs, pairs);
+  if (useAvx2()) return fastDeviatesAvx2(w, fullPrecision, xs, pairs);
+#endif
+  fastDeviatesPortable(w, fullPrecision, xs, pairs);
+}
+
+}  // namespace mt
+}  // namespace detail
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_GENERATORS_MT19937AR_KERNEL_H
