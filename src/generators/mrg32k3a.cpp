@@ -10,9 +10,16 @@
 //            a power of its step matrix (tables in mrg32k3a_tables.h).
 //   State:   x0 x1 x2 y0 y1 y2 of the current position, then the same six
 //            words at the start of the current substream.
+//   Kernels: long fills run blocks of steps in vectors (mrg32k3a_kernel.h),
+//            each lane computing its step straight from the three newest
+//            values by a row of a power of the step matrix: 24 steps on
+//            AVX2, 32 on AVX-512, chosen at run time; the scalar loop
+//            finishes the request and serves short ones. Same doubles.
 #include "tarn_rng/mrg32k3a.h"
 
 #include "framework/mod_matrix.h"
+#include "framework/simd.h"
+#include "generators/mrg32k3a_kernel.h"
 #include "generators/mrg32k3a_tables.h"
 
 namespace tarn_rng {
@@ -135,7 +142,13 @@ void mrg32k3a::reset(uint32 seed) {
 }
 
 void mrg32k3a::randu(double* out, uint64 n) {
-  Position p = load(position.elem);
+  if (n >= 16) detail::clearUpperVectorState();
+  uint32 words[6] = {position.elem[0], position.elem[1], position.elem[2],
+                     position.elem[3], position.elem[4], position.elem[5]};
+  const uint64 done = detail::mrg32k3a_kernel::fillVector(words, out, n, fullPrecision);
+  out += done;
+  n -= done;
+  Position p = load(words);
   if (fullPrecision) {
     for (uint64 i = 0; i < n; ++i) {
       const double h = static_cast<double>(p.step()) * NORM;

@@ -154,4 +154,53 @@ TEST(Threefry4x64Stream, EveryStartingPositionGivesThePortableDoubles) {
   }
 }
 
+// ---- mrg32k3a and mlfg6331_64 ----
+
+// One value per call never reaches a vector loop: the scalar reference.
+template <class G>
+std::vector<double> oneAtATime(G g, uint64 n) {
+  std::vector<double> out(n);
+  for (double& u : out) g.randu(&u, 1);
+  return out;
+}
+
+// Splits of a request from positions reached by seeding, advance and jumps:
+// the doubles of single draws and the State of advance.
+template <class G>
+void checkSplitsFrom(const G& start) {
+  for (const auto& lengths : splits()) {
+    SCOPED_TRACE(testing::Message() << lengths.size() << " requests from " << lengths[0]);
+    G g = start;
+    const std::vector<double> expected = oneAtATime(start, total(lengths));
+    ASSERT_EQ(bitsOf(drawInParts(g, lengths)), bitsOf(expected));
+    G h = start;
+    std::vector<double> sink(total(lengths));
+    for (double& u : sink) h.randu(&u, 1);
+    ASSERT_EQ(stateWords(g), stateWords(h));
+  }
+}
+
+TEST(Mrg32k3aStream, EveryPathGivesTheScalarDoublesInBothFormats) {
+  SKIP_WITHOUT_REQUESTED_PATH();
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full precision" : "coarse");
+    tarn_rng::mrg32k3a seeded(4242, 3, full);
+    checkSplitsFrom(seeded);
+    tarn_rng::mrg32k3a moved(7, 0, full);
+    ASSERT_EQ(moved.jumpToSubstream(12345), tarn_rng::noError);
+    ASSERT_EQ(moved.advance(1000000007), tarn_rng::noError);
+    checkSplitsFrom(moved);
+    // Components at the top of their ranges: every fold and subtraction at
+    // its bound.
+    tarn_rng::mrg32k3a::State s;
+    moved.getState(s);
+    const uint32 high[6] = {4294967086u, 4294967086u, 4294967086u,
+                            4294944442u, 4294944442u, 4294944442u};
+    for (int i = 0; i < 6; ++i) s.elem[i] = high[i];
+    tarn_rng::mrg32k3a top(1, 0, full);
+    ASSERT_EQ(top.setState(s), tarn_rng::noError);
+    checkSplitsFrom(top);
+  }
+}
+
 }  // namespace
