@@ -56,7 +56,8 @@ inline bool parsePlan(int argc, char** argv, bool withWorkers, Plan& plan) {
       withWorkers ? "usage: parallel_pi [--workers N] [--gen NAME] [--seed S] [--chunks C] "
                     "[--samples-per-chunk M]\n"
                   : "usage: mpi_pi [--gen NAME] [--seed S] [--chunks C] [--samples-per-chunk M]\n";
-  for (int i = 1; i < argc; ++i) {
+  // Every option but --help takes one value.
+  for (int i = 1; i < argc; i += 2) {
     const std::string flag = argv[i];
     if (flag == "--help") {
       std::fputs(usage, stdout);
@@ -90,7 +91,6 @@ inline bool parsePlan(int argc, char** argv, bool withWorkers, Plan& plan) {
                    value != nullptr ? value : "", usage);
       return false;
     }
-    ++i;
   }
   if (plan.samplesPerChunk > (std::uint64_t{1} << 62) / plan.chunks) {
     std::fprintf(stderr, "%s: more than 2^62 samples in all\n%s", argv[0], usage);
