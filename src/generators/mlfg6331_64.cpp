@@ -15,12 +15,18 @@
 //            characteristic polynomial P(z) = z^63 - z^32 - 1. A jump by m
 //            steps applies z^m mod P(z) to the window; backward jumps read
 //            the window newest first, with Q(z) = z^63 + z^31 - 1.
+//   Kernels: long fills on AVX-512 run the ring unrolled into a linear run
+//            in registers, eight new words per 64-bit multiply
+//            (mlfg6331_64_kernel.h); the ring loop below finishes them and
+//            serves short requests and the other CPUs. Same doubles.
 #include "tarn_rng/mlfg6331_64.h"
 
 #include <cstdint>
 #include <memory>
 
+#include "framework/simd.h"
 #include "generators/mlfg6331_64_arith.h"
+#include "generators/mlfg6331_64_kernel.h"
 
 namespace tarn_rng {
 namespace {
@@ -100,8 +106,12 @@ void mlfg6331_64::reset(uint32 seed) {
 }
 
 void mlfg6331_64::randu(double* out, uint64 n) {
+  if (n >= 16) detail::clearUpperVectorState();
   uint64* t = state.elem;
   uint64 newest = state.elem[LAG_INDEX];
+  const uint64 done = detail::mlfg6331_64_kernel::fillVector(t, newest, out, n);
+  out += done;
+  n -= done;
   // Runs of slots whose partner 31 steps back sits at a fixed offset: slots
   // 0-30 pair with slot + 32, slots 31-62 with slot - 31 (already renewed in
   // this pass of the ring). Within a run nothing wraps.

@@ -203,4 +203,27 @@ TEST(Mrg32k3aStream, EveryPathGivesTheScalarDoublesInBothFormats) {
   }
 }
 
+// Every newest slot of the ring, after a substream jump and an advance.
+TEST(Mlfg6331_64Stream, EveryPathGivesTheRingLoopsDoubles) {
+  SKIP_WITHOUT_REQUESTED_PATH();
+  tarn_rng::mlfg6331_64 seeded(31337, 5);
+  checkSplitsFrom(seeded);
+  tarn_rng::mlfg6331_64 moved(2, 9);
+  ASSERT_EQ(moved.jumpToSubstream(77), tarn_rng::noError);
+  ASSERT_EQ(moved.advance(1000003), tarn_rng::noError);
+  for (uint64 skip = 0; skip < 63; ++skip) {
+    SCOPED_TRACE(testing::Message() << "skip " << skip);
+    tarn_rng::mlfg6331_64 g = moved;
+    ASSERT_EQ(g.advance(skip), tarn_rng::noError);
+    const std::vector<double> expected = oneAtATime(g, 5000);
+    tarn_rng::mlfg6331_64 h = g;
+    std::vector<double> got(5000);
+    g.randu(got.data(), got.size());
+    ASSERT_EQ(bitsOf(got), bitsOf(expected));
+    std::vector<double> sink(5000);
+    for (double& u : sink) h.randu(&u, 1);
+    ASSERT_EQ(stateWords(g), stateWords(h));
+  }
+}
+
 }  // namespace
