@@ -419,10 +419,11 @@ class Gen final : public BaseOf<G> {
     return u;
   }
   static uint32_t nextUint32(void* st) { return tarn_rng::wordOf(nextDouble(st)); }
+  // Two single draws rather than one of two: a single draw is the
+  // library's buffered path, the cheapest way to one value at a time.
   static uint64_t nextUint64(void* st) {
-    double u[2];
-    self(st).g.randu(u, 2);
-    return (uint64{tarn_rng::wordOf(u[0])} << 32) | tarn_rng::wordOf(u[1]);
+    const uint64 high = tarn_rng::wordOf(nextDouble(st));
+    return (high << 32) | tarn_rng::wordOf(nextDouble(st));
   }
 };
 
