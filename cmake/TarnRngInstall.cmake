@@ -65,6 +65,11 @@ endif()
 set(TARN_RNG_PC_LIBS "-L\${libdir} -ltarn_rng")
 set(TARN_RNG_PC_LIBS_PRIVATE "-lm ${DSFMT_LIBRARY}")
 if(NOT BUILD_SHARED_LIBS)
+  # A static tarn_rng is C++ inside: a C host's plain cc link needs the
+  # C++ runtime too.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    string(APPEND TARN_RNG_PC_LIBS_PRIVATE " -lstdc++")
+  endif()
   string(APPEND TARN_RNG_PC_LIBS " ${TARN_RNG_PC_LIBS_PRIVATE}")
   set(TARN_RNG_PC_LIBS_PRIVATE "")
 endif()

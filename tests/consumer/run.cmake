@@ -73,7 +73,7 @@ run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig/a.out)
 
 # The README's C line, for the C consumer and for the README's C example
 # (the block of C in its "C interface" section). A static tarn_rng is C++
-# inside: as the README says, its C hosts add the C++ runtime.
+# inside: its .pc file adds the C++ runtime.
 message(STATUS "C consumer and the README's C example through pkg-config")
 file(STRINGS ${SOURCE_DIR}/README.md c_recipe REGEX "^cc .*pkg-config")
 list(LENGTH c_recipe c_recipe_count)
@@ -82,7 +82,6 @@ if(NOT c_recipe_count EQUAL 1)
 endif()
 string(REGEX REPLACE "^cc " "${CC} ${EXTRA_FLAGS} " c_recipe "${c_recipe}")
 if(NOT SHARED)
-  string(APPEND c_recipe " -lstdc++")
   # clang's C driver links the C runtime of its sanitizers only; the
   # library's C++ code checks dynamic types with the C++ one.
   if(EXTRA_FLAGS AND CC MATCHES "clang")

@@ -1,0 +1,124 @@
+// Out of memory through the C interface: every allocation a call makes may
+// fail, and each failure comes back as TARN_RNG_NO_MEMORY with nothing
+// changed (no handle made, the generator's State and draws as before).
+#include <gtest/gtest.h>
+
+#include <tarn_rng/tarn_rng_c.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc_failure.h"
+
+namespace {
+
+using tarn_rng_test::AllocationFailure;
+using tarn_rng_test::countAllocations;
+
+struct Free {
+  void operator()(tarn_rng_gen* g) const { tarn_rng_free(g); }
+};
+using Handle = std::unique_ptr<tarn_rng_gen, Free>;
+
+Handle make(const std::string& name, uint32_t seed, uint64_t stream) {
+  tarn_rng_gen* g = nullptr;
+  EXPECT_EQ(tarn_rng_new(&g, name.c_str(), seed, stream, 1), TARN_RNG_OK);
+  return Handle(g);
+}
+
+Handle cloneOf(const tarn_rng_gen* g) {
+  tarn_rng_gen* c = nullptr;
+  EXPECT_EQ(tarn_rng_clone(&c, g), TARN_RNG_OK);
+  return Handle(c);
+}
+
+std::vector<unsigned char> stateOf(const tarn_rng_gen* g) {
+  std::vector<unsigned char> s(tarn_rng_state_size(g));
+  EXPECT_EQ(tarn_rng_get_state(g, s.data(), s.size()), TARN_RNG_OK);
+  return s;
+}
+
+std::vector<unsigned char> checkpointOf(const tarn_rng_gen* g) {
+  std::vector<unsigned char> c(tarn_rng_checkpoint_size(g));
+  size_t written = 0;
+  EXPECT_EQ(tarn_rng_save_checkpoint(g, c.data(), c.size(), &written), TARN_RNG_OK);
+  return c;
+}
+
+// Each call of the table on a copy of a generator that has drawn, for every
+// generator: the k-th allocation of the call fails, for every k up to all
+// the call makes.
+TEST(CInterfaceOutOfMemory, EveryFailedAllocationIsNoMemoryWithNothingChanged) {
+  std::vector<unsigned char> saved;  // a checkpoint of another generator of the class
+  std::vector<unsigned char> buffer(1 << 16);  // room for any checkpoint, made outside the guard
+  struct Case {
+    const char* what;
+    bool makesHandle;
+    std::function<int(tarn_rng_gen*, tarn_rng_gen**)> call;
+  };
+  const Case cases[] = {
+      {"new", true,
+       [](tarn_rng_gen* g, tarn_rng_gen** out) { return tarn_rng_new(out, tarn_rng_name(g), 5, 2, 1); }},
+      {"clone", true, [](tarn_rng_gen* g, tarn_rng_gen** out) { return tarn_rng_clone(out, g); }},
+      {"load_checkpoint", true,
+       [&saved](tarn_rng_gen*, tarn_rng_gen** out) {
+         return tarn_rng_load_checkpoint(out, saved.data(), saved.size());
+       }},
+      {"save_checkpoint", false,
+       [&buffer](tarn_rng_gen* g, tarn_rng_gen**) {
+         size_t written = 0;
+         return tarn_rng_save_checkpoint(g, buffer.data(), buffer.size(), &written);
+       }},
+      {"restore_checkpoint", false,
+       [&saved](tarn_rng_gen* g, tarn_rng_gen**) {
+         return tarn_rng_restore_checkpoint(g, saved.data(), saved.size());
+       }},
+      {"jump_to_substream", false,
+       [](tarn_rng_gen* g, tarn_rng_gen**) { return tarn_rng_jump_to_substream(g, 3); }},
+  };
+  for (size_t i = 0; i < tarn_rng_generator_count(); ++i) {
+    const std::string name = tarn_rng_generator_name(i);
+    saved = checkpointOf(make(name, 99, 1).get());
+    const Handle g = make(name, 7, 0);
+    double u[3];
+    ASSERT_EQ(tarn_rng_randu(g.get(), u, 3), TARN_RNG_OK);
+    for (const Case& c : cases) {
+      long calls = 0;
+      {
+        const Handle scratch = cloneOf(g.get());
+        tarn_rng_gen* made = nullptr;
+        calls = countAllocations([&] { c.call(scratch.get(), &made); });
+        tarn_rng_free(made);
+      }
+      if (c.makesHandle) {
+        EXPECT_GT(calls, 0) << name << " " << c.what;
+      }
+      for (long k = 1; k <= calls; ++k) {
+        SCOPED_TRACE(name + " " + c.what + ", allocation " + std::to_string(k));
+        const Handle scratch = cloneOf(g.get());
+        const std::vector<unsigned char> before = stateOf(scratch.get());
+        const std::vector<unsigned char> checkpointBefore = checkpointOf(scratch.get());
+        tarn_rng_gen* made = cloneOf(g.get()).release();  // a handle the call must clear
+        tarn_rng_gen* const sentinel = made;
+        int result;
+        {
+          AllocationFailure guard(k);
+          result = c.call(scratch.get(), &made);
+        }
+        tarn_rng_free(sentinel);
+        EXPECT_EQ(result, TARN_RNG_NO_MEMORY);
+        if (c.makesHandle) {
+          EXPECT_EQ(made, nullptr);
+          if (made != sentinel) tarn_rng_free(made);
+        }
+        EXPECT_EQ(stateOf(scratch.get()), before);
+        EXPECT_EQ(checkpointOf(scratch.get()), checkpointBefore);
+      }
+    }
+  }
+}
+
+}  // namespace
