@@ -144,20 +144,28 @@ struct TwisterDraw {
 };
 
 // n normals, the same as the sampler run on each in turn. The fast test of
-// the candidates from the position on, at the position's parity, is computed
-// ahead (xs[c] for the pair at start + 2c, NaN where the sampler must go on);
-// accepted ones are handed out until a rejection or the end of the array,
-// where the whole sampler runs from that position. It continues on the same
-// candidates while they are still those of the array at the new position.
+// a window of candidates from the position on, at the position's parity, is
+// computed ahead (xs[c] for the pair at start + 2c, NaN where the sampler
+// must go on); accepted ones are handed out until a rejection, where the
+// whole sampler runs from that position, or the window's end. It continues
+// on the same window while its candidates are still those of the array at
+// the new position: no regeneration, and the same parity (a 32-bit wedge
+// uniform takes one word and changes it).
+constexpr uint32 WINDOW = 64;
+
 void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
-  double xs[N / 2];
+  double xs[WINDOW];
   uint64 i = 0;
   while (i < n) {
     if (twister.pos >= N) twister.regenerate();
     const uint32 start = twister.pos;
-    // A short request computes only about as many candidates as it needs.
-    const uint32 pairs =
-        static_cast<uint32>(std::min<uint64>((N - start) / 2, n - i + LONG_FILL));
+    if (N - start < 2) {
+      // The candidate straddles a regeneration.
+      SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
+      out[i++] = detail::zigguratNormal(source);
+      continue;
+    }
+    const uint32 pairs = static_cast<uint32>(std::min<uint64>({(N - start) / 2, WINDOW, n - i}));
     detail::mt::fastDeviates(twister.w + start, fullPrecision, xs, pairs);
     const uint64 regenerations = twister.regenerations;
     uint32 c = 0;
@@ -169,12 +177,14 @@ void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
         out[i++] = x;
       }
       twister.pos = start + 2 * c;
-      if (i == n) return;
+      if (i == n || c == pairs) break;
       SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
       out[i++] = detail::zigguratNormal(source);
-      if (twister.regenerations != regenerations || ((twister.pos - start) & 1) != 0) break;
+      if (i == n || twister.regenerations != regenerations || ((twister.pos - start) & 1) != 0) {
+        break;
+      }
       c = (twister.pos - start) / 2;
-      if (c >= pairs || i == n) break;
+      if (c >= pairs) break;
     }
   }
 }

@@ -100,8 +100,9 @@ inline void uniforms32Portable(const uint32_t* w, double* out, uint32_t n) {
 }
 
 // out[j] = toUniform53 of the tempered words w[2j], w[2j+1], for j < pairs,
-// stopping at the first pair whose value is 0.0: returns the number of values
-// written, which is pairs unless that pair is the next one.
+// up to the first pair whose value is 0.0: returns the number of values
+// before it, which is pairs unless that pair is the next one. Past a zero
+// value the vector loops may have written more of out[0, pairs).
 inline uint32_t uniforms53Portable(const uint32_t* w, double* out, uint32_t pairs) {
   for (uint32_t j = 0; j < pairs; ++j) {
     const double u = toUniform53(temper(w[2 * j]), temper(w[2 * j + 1]));
@@ -124,6 +125,16 @@ inline void fastDeviatesPortable(const uint32_t* w, bool fullPrecision, double* 
 }
 
 #if TARN_RNG_X86_DISPATCH
+// Values before out reaches a multiple of bytes (a power of two), at most
+// limit: the vector loops store on whole vectors, since a store across two
+// cache lines costs twice, and the word loads take the misalignment.
+inline uint32_t toAlignment(const double* out, std::uintptr_t bytes, uint32_t limit) {
+  const std::uintptr_t misaligned = reinterpret_cast<std::uintptr_t>(out) & (bytes - 1);
+  const uint32_t k =
+      misaligned == 0 ? 0 : static_cast<uint32_t>((bytes - misaligned) / sizeof(double));
+  return k < limit ? k : limit;
+}
+
 #define TARN_RNG_MT_AVX2 __attribute__((target("avx2")))
 #define TARN_RNG_MT_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
 
@@ -172,7 +183,8 @@ TARN_RNG_MT_AVX2 inline __m256d uniform32x4Avx2(__m128i t) {
 }
 
 TARN_RNG_MT_AVX2 inline void uniforms32Avx2(const uint32_t* w, double* out, uint32_t n) {
-  uint32_t j = 0;
+  uint32_t j = toAlignment(out, 32, n);
+  uniforms32Portable(w, out, j);
   for (; j + 8 <= n; j += 8) {
     const __m256i t = temperAvx2(loadAvx2(w + j));
     _mm256_storeu_pd(out + j, uniform32x4Avx2(_mm256_castsi256_si128(t)));
@@ -200,19 +212,19 @@ TARN_RNG_MT_AVX2 inline __m256i pairBits53Avx2(__m256i t) {
       _mm256_srli_epi64(t, 38));
 }
 
+// As the AVX-512 loop below: a zero value is noted, and the run written
+// again up to it.
 TARN_RNG_MT_AVX2 inline uint32_t uniforms53Avx2(const uint32_t* w, double* out, uint32_t pairs) {
-  uint32_t j = 0;
+  uint32_t j = toAlignment(out, 32, pairs);
+  const uint32_t head = uniforms53Portable(w, out, j);
+  if (head < j) return head;
+  __m256i zeros = _mm256_setzero_si256();
   for (; j + 4 <= pairs; j += 4) {
     const __m256i z = pairBits53Avx2(temperAvx2(loadAvx2(w + 2 * j)));
-    const int zeros = _mm256_movemask_pd(
-        _mm256_castsi256_pd(_mm256_cmpeq_epi64(z, _mm256_setzero_si256())));
-    if (zeros != 0) {
-      // The values before the first zero; the caller draws that pair.
-      const int lane = __builtin_ctz(static_cast<unsigned>(zeros));
-      return j + uniforms53Portable(w + 2 * j, out + j, static_cast<uint32_t>(lane));
-    }
+    zeros = _mm256_or_si256(zeros, _mm256_cmpeq_epi64(z, _mm256_setzero_si256()));
     _mm256_storeu_pd(out + j, _mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M53)));
   }
+  if (!_mm256_testz_si256(zeros, zeros)) return uniforms53Portable(w, out, pairs);
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
 }
 
@@ -309,7 +321,8 @@ TARN_RNG_MT_AVX512 inline __m512d uniform32x8Avx512(__m256i t) {
 }
 
 TARN_RNG_MT_AVX512 inline void uniforms32Avx512(const uint32_t* w, double* out, uint32_t n) {
-  uint32_t j = 0;
+  uint32_t j = toAlignment(out, 64, n);
+  uniforms32Portable(w, out, j);
   for (; j + 16 <= n; j += 16) {
     const __m512i t = temperAvx512(loadAvx512(w + j));
     _mm512_storeu_pd(out + j, uniform32x8Avx512(_mm512_castsi512_si256(t)));
@@ -322,21 +335,33 @@ TARN_RNG_MT_AVX512 inline void uniforms32Avx512(const uint32_t* w, double* out, 
   for (; j < n; ++j) out[j] = toUniform32(temper(w[j]));
 }
 
+TARN_RNG_MT_AVX512 inline __m512d uniform53x8Avx512(const uint32_t* w, __mmask8& zeros) {
+  const __m512i t = temperAvx512(loadAvx512(w));
+  const __m512i z =
+      _mm512_or_si512(_mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), 21),
+                      _mm512_srli_epi64(t, 38));
+  zeros = static_cast<__mmask8>(zeros | _mm512_testn_epi64_mask(z, z));
+  return _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M53));
+}
+
+// A zero value is noted, not branched on: the run is written whole, and only
+// then, on the rare run that had one, written again by the portable loop up to
+// that value. The values past it lie within the caller's request and are
+// overwritten by the draws that follow.
 TARN_RNG_MT_AVX512 inline uint32_t uniforms53Avx512(const uint32_t* w, double* out,
                                                     uint32_t pairs) {
-  uint32_t j = 0;
-  for (; j + 8 <= pairs; j += 8) {
-    const __m512i t = temperAvx512(loadAvx512(w + 2 * j));
-    const __m512i z = _mm512_or_si512(
-        _mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), 21),
-        _mm512_srli_epi64(t, 38));
-    const __mmask8 zeros = _mm512_testn_epi64_mask(z, z);
-    if (zeros != 0) {
-      const int lane = __builtin_ctz(static_cast<unsigned>(zeros));
-      return j + uniforms53Portable(w + 2 * j, out + j, static_cast<uint32_t>(lane));
-    }
-    _mm512_storeu_pd(out + j, _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M53)));
+  uint32_t j = toAlignment(out, 64, pairs);
+  const uint32_t head = uniforms53Portable(w, out, j);
+  if (head < j) return head;
+  __mmask8 zeros = 0;
+  for (; j + 16 <= pairs; j += 16) {
+    const __m512d u0 = uniform53x8Avx512(w + 2 * j, zeros);
+    const __m512d u1 = uniform53x8Avx512(w + 2 * j + 16, zeros);
+    _mm512_storeu_pd(out + j, u0);
+    _mm512_storeu_pd(out + j + 8, u1);
   }
+  for (; j + 8 <= pairs; j += 8) _mm512_storeu_pd(out + j, uniform53x8Avx512(w + 2 * j, zeros));
+  if (zeros != 0) return uniforms53Portable(w, out, pairs);
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
 }
 

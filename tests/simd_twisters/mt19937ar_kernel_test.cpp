@@ -113,18 +113,25 @@ TEST_F(TwisterKernel, UniformRunsMatchThePortableLoopsFromEveryStart) {
     for (uint32 start = 0; start < N; ++start) {
       for (uint32 n : {0u, 1u, 7u, 8u, 9u, 15u, 16u, 17u, 33u, 200u}) {
         if (start + n > N) continue;
-        std::vector<double> a(n, -1.0), b(n, -1.0);
+        // The output at every offset from a vector's alignment.
+        const uint32 shift = start % 8;
+        std::vector<double> a(n, -1.0), buffer(n + 8, -1.0);
+        double* b = buffer.data() + shift;
         mt::uniforms32Portable(w.data() + start, a.data(), n);
-        p.uniforms32(w.data() + start, b.data(), n);
-        ASSERT_EQ(bitsOf(a), bitsOf(b)) << "32-bit, start " << start << ", n " << n;
+        p.uniforms32(w.data() + start, b, n);
+        ASSERT_EQ(bitsOf(a), bitsOf(std::vector<double>(b, b + n)))
+            << "32-bit, start " << start << ", n " << n;
         const uint32 pairs = n / 2;
         if (start + 2 * pairs > N) continue;
         std::fill(a.begin(), a.end(), -1.0);
-        std::fill(b.begin(), b.end(), -1.0);
+        std::fill(buffer.begin(), buffer.end(), -1.0);
         const uint32 doneA = mt::uniforms53Portable(w.data() + start, a.data(), pairs);
-        const uint32 doneB = p.uniforms53(w.data() + start, b.data(), pairs);
+        const uint32 doneB = p.uniforms53(w.data() + start, b, pairs);
         ASSERT_EQ(doneA, doneB) << "53-bit, start " << start << ", pairs " << pairs;
-        ASSERT_EQ(bitsOf(a), bitsOf(b)) << "53-bit, start " << start << ", pairs " << pairs;
+        // Past a zero value the output is the caller's to overwrite.
+        a.resize(doneA);
+        ASSERT_EQ(bitsOf(a), bitsOf(std::vector<double>(b, b + doneA)))
+            << "53-bit, start " << start << ", pairs " << pairs;
       }
     }
   });
