@@ -1,0 +1,164 @@
+// dsfmt19937's vector kernels against the dSFMT library and the portable
+// loops, and the generator (on whichever path TARN_RNG_SIMD leaves it)
+// against the library called directly, with the sampler on its doubles:
+// every index in the block, odd splits, both precisions.
+#include <gtest/gtest.h>
+
+#include <tarn_rng/dsfmt19937.h>
+
+#include <dSFMT.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/simd.h"
+#include "framework/ziggurat.h"
+#include "generators/dsfmt19937_kernel.h"
+#include "support.h"
+
+namespace {
+
+namespace ds = tarn_rng::detail::dsfmt;
+using tarn_rng::dsfmt19937;
+using tarn_rng::uint32;
+using tarn_rng::detail::Simd;
+using tarn_rng_test::bitsOf;
+
+constexpr uint32 kBlock = 382;
+constexpr std::size_t kIndex = 768;  // State element of the library's index
+
+// The library's state on the 16-byte boundary its SIMD code needs, with the
+// sampler's source on its doubles: a candidate is two doubles in [1, 2),
+// wedge and tail uniforms are its open-interval doubles.
+struct alignas(16) Library {
+  dsfmt_t s;
+
+  unsigned char* bytes() { return reinterpret_cast<unsigned char*>(&s); }
+  void candidate(unsigned& layer, double& v) {
+    const double d1 = dsfmt_genrand_close1_open2(&s);
+    const double d2 = dsfmt_genrand_close1_open2(&s);
+    ds::candidate(bitsOf(d1), bitsOf(d2), layer, v);
+  }
+  double uniform() { return dsfmt_genrand_open_open(&s); }
+  double normal() { return tarn_rng::detail::zigguratNormal(*this); }
+};
+
+std::unique_ptr<Library> seeded(uint32 seed) {
+  auto l = std::make_unique<Library>();
+  dsfmt_init_gen_rand(&l->s, seed);
+  return l;
+}
+
+#if TARN_RNG_X86_DISPATCH
+bool haveAvx2() { return tarn_rng::detail::cpuSimd() >= Simd::avx2; }
+
+TEST(DsfmtKernel, RegenerationIsTheLibrarys) {
+  if (!haveAvx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  for (uint32 seed : {0u, 1u, 4357u, 0xFFFFFFFFu}) {
+    auto a = seeded(seed);
+    auto b = seeded(seed);
+    for (int round = 0; round < 4; ++round) {
+      dsfmt_gen_rand_all(&a->s);
+      ds::regenerateAvx2(b->bytes());
+      // The block and the lung after it.
+      ASSERT_EQ(0, std::memcmp(a->bytes(), b->bytes(), 192 * 16))
+          << "seed " << seed << ", round " << round;
+    }
+  }
+}
+
+TEST(DsfmtKernel, OpenUniformsMatchThePortableConversion) {
+  if (!haveAvx2()) GTEST_SKIP() << "no AVX2 on this CPU";
+  auto l = seeded(3);
+  dsfmt_gen_rand_all(&l->s);
+  for (uint32 start : {0u, 1u, 3u}) {
+    for (uint32 n : {0u, 1u, 3u, 4u, 5u, 17u, kBlock - 3}) {
+      std::vector<double> want(n), got(n);
+      for (uint32 j = 0; j < n; ++j) want[j] = ds::openUniform(ds::bitsAt(l->bytes(), start + j));
+      ds::openUniformsAvx2(l->bytes() + 8 * start, got.data(), n);
+      ASSERT_EQ(bitsOf(want), bitsOf(got)) << "start " << start << ", n " << n;
+    }
+  }
+}
+
+// Each path's fast test against the portable one, on blocks with the base
+// layer and layer 0 in them.
+TEST(DsfmtKernel, FastDeviatesMatchThePortableLoop) {
+  struct Path {
+    const char* name;
+    Simd level;
+    void (*fastDeviates)(const unsigned char*, double*, uint32);
+  };
+  const Path paths[] = {{"avx2", Simd::avx2, ds::fastDeviatesAvx2},
+                        {"avx512", Simd::avx512, ds::fastDeviatesAvx512}};
+  auto l = seeded(5);
+  dsfmt_gen_rand_all(&l->s);
+  std::vector<std::uint64_t> block(kBlock);
+  std::memcpy(block.data(), l->bytes(), 8 * kBlock);
+  // Candidates 0 and 1: the base layer at both ends of v; candidate 2: layer 0.
+  block[0] |= 0xFF000000;
+  block[1] = 0x3FF0000000000000;  // 1.0, v = -1
+  block[2] |= 0xFF000000;
+  block[3] = 0x3FFFFFFFFFFFFFFF;  // just below 2, v just below 1
+  block[4] &= ~std::uint64_t{0xFF000000};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+  int ran = 0;
+  for (const Path& p : paths) {
+    if (tarn_rng::detail::cpuSimd() < p.level) continue;
+    SCOPED_TRACE(p.name);
+    ++ran;
+    for (uint32 start : {0u, 1u, 2u, 7u}) {
+      for (uint32 pairs : {0u, 1u, 4u, 7u, 8u, 9u, 33u, (kBlock - start) / 2}) {
+        std::vector<double> want(pairs), got(pairs);
+        ds::fastDeviatesPortable(bytes + 8 * start, want.data(), pairs);
+        p.fastDeviates(bytes + 8 * start, got.data(), pairs);
+        ASSERT_EQ(bitsOf(want), bitsOf(got)) << "start " << start << ", pairs " << pairs;
+      }
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "no AVX2 on this CPU";
+}
+#endif
+
+// Requests of every length 0 to 200 one after the other, then a long one,
+// from every kind of index: the splits fall on every offset of the block.
+TEST(DsfmtGenerator, MatchesTheLibraryOnEverySplitAndIndex) {
+  SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(tarn_rng::detail::simdLevel()));
+  for (uint32 index : {kBlock, 0u, 1u, 2u, 191u, 380u, 381u}) {
+    for (bool normal : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "index " << index << (normal ? " randn" : " randu"));
+      dsfmt19937 g(2024);
+      dsfmt19937::State st;
+      g.getState(st);
+      st.elem[kIndex] = index;
+      ASSERT_EQ(g.setState(st), tarn_rng::noError);
+      auto lib = std::make_unique<Library>();
+      std::memcpy(&lib->s, st.elem, sizeof lib->s);
+      std::vector<std::size_t> lengths;
+      for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
+      lengths.push_back(4 * kBlock + 1);
+      for (std::size_t n : lengths) {
+        // Odd offsets of the output too: the library's bulk fill is used
+        // only on aligned output.
+        std::vector<double> buffer(n + 1);
+        double* got = buffer.data() + (n % 2);
+        if (normal) {
+          g.randn(got, n);
+        } else {
+          g.randu(got, n);
+        }
+        std::vector<double> want(n);
+        for (double& d : want) d = normal ? lib->normal() : lib->uniform();
+        ASSERT_EQ(bitsOf(want), bitsOf(std::vector<double>(got, got + n))) << "request of " << n;
+      }
+      dsfmt19937::State after;
+      g.getState(after);
+      ASSERT_EQ(0, std::memcmp(after.elem, &lib->s, 192 * 16));
+      ASSERT_EQ(after.elem[kIndex], static_cast<uint32>(lib->s.idx));
+    }
+  }
+}
+
+}  // namespace
