@@ -1,8 +1,8 @@
-// dsfmt19937's block as pure functions: the open uniforms and the ziggurat
-// candidates of a run of block doubles, and, on x86-64, a regeneration of
-// the block of our own, each chosen at run time beside the portable code
-// (the dSFMT library's regeneration and plain loops), with the very same
-// bits.
+// dsfmt19937's block as pure functions: the open uniform and the ziggurat
+// candidate of block doubles, and, on x86-64, a regeneration of the block
+// of our own and a vector loop of open uniforms, chosen at run time beside
+// the portable code (the dSFMT library's regeneration and plain loops),
+// with the very same bits.
 //
 // The recursion, on 191 128-bit words s[0..190] and the word "lung" kept
 // after them (the State's extra block), for i = 0..190 in order:
@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "framework/simd.h"
 #include "framework/ziggurat_tables.h"
@@ -66,33 +65,15 @@ inline void candidate(uint64_t b1, uint64_t b2, unsigned& layer, double& v) {
   v = (d2 + d2) - 3.0;
 }
 
-// The sampler's fast test, as zigguratNormal writes it: the deviate when the
-// candidate is accepted at once, NaN (never a deviate) when it must go on.
-inline double fastDeviate(unsigned layer, double v) {
-  const double x = v * zigguratX[layer + 1];
-  return zigguratX[layer] >= std::fabs(x) ? x : std::numeric_limits<double>::quiet_NaN();
-}
-
-// xs[j] = fastDeviate of the candidate of block doubles 2j and 2j + 1.
-inline void fastDeviatesPortable(const unsigned char* block, double* xs, uint32_t pairs) {
-  for (uint32_t j = 0; j < pairs; ++j) {
-    unsigned layer;
-    double v;
-    candidate(bitsAt(block, 2 * j), bitsAt(block, 2 * j + 1), layer, v);
-    xs[j] = fastDeviate(layer, v);
-  }
+// The sampler's fast test, with zigguratNormal's very expressions: true with
+// the deviate x when the candidate is accepted at once.
+inline bool fastDeviate(unsigned layer, double v, double& x) {
+  x = v * zigguratX[layer + 1];
+  return zigguratX[layer] >= std::fabs(x);
 }
 
 #if TARN_RNG_X86_DISPATCH
-// GCC 12's AVX-512 shifts and gathers start from an undefined vector it then
-// warns about once they are inlined here.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
 #define TARN_RNG_DSFMT_AVX2 __attribute__((target("avx2")))
-#define TARN_RNG_DSFMT_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
 
 // The 192 words of the library's structure (block, then lung), in place,
 // two steps at a time. With X[i] = (s[i] << 19) ^ s[i + 117 mod 191], a step
@@ -141,64 +122,8 @@ TARN_RNG_DSFMT_AVX2 inline void openUniformsAvx2(const unsigned char* src, doubl
   for (; j < n; ++j) out[j] = openUniform(bitsAt(src, j));
 }
 
-// Four candidates from eight doubles: the even ones' layers, the odd ones'
-// v, put back in order by a lane permutation.
-TARN_RNG_DSFMT_AVX2 inline void fastDeviatesAvx2(const unsigned char* block, double* xs,
-                                                 uint32_t pairs) {
-  const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
-  const __m256d signBit = _mm256_set1_pd(-0.0);
-  uint32_t j = 0;
-  for (; j + 4 <= pairs; j += 4) {
-    const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 16 * j));
-    const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 16 * j + 32));
-    const __m256i first = _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(lo, hi), 0xD8);
-    const __m256d second =
-        _mm256_castsi256_pd(_mm256_permute4x64_epi64(_mm256_unpackhi_epi64(lo, hi), 0xD8));
-    const __m256i layer = _mm256_and_si256(_mm256_srli_epi64(first, 24), _mm256_set1_epi64x(0xFF));
-    const __m256d v = _mm256_sub_pd(_mm256_add_pd(second, second), _mm256_set1_pd(3.0));
-    const __m256d x = _mm256_mul_pd(v, _mm256_i64gather_pd(zigguratX + 1, layer, 8));
-    const __m256d inner = _mm256_i64gather_pd(zigguratX, layer, 8);
-    const __m256d accept = _mm256_cmp_pd(inner, _mm256_andnot_pd(signBit, x), _CMP_GE_OQ);
-    _mm256_storeu_pd(xs + j, _mm256_blendv_pd(nan, x, accept));
-  }
-  fastDeviatesPortable(block + 16 * j, xs + j, pairs - j);
-}
-
-TARN_RNG_DSFMT_AVX512 inline void fastDeviatesAvx512(const unsigned char* block, double* xs,
-                                                     uint32_t pairs) {
-  const __m512d nan = _mm512_set1_pd(std::numeric_limits<double>::quiet_NaN());
-  const __m512i evens = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
-  const __m512i odds = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
-  uint32_t j = 0;
-  for (; j + 8 <= pairs; j += 8) {
-    const __m512i lo = _mm512_loadu_si512(block + 16 * j);
-    const __m512i hi = _mm512_loadu_si512(block + 16 * j + 64);
-    const __m512i first = _mm512_permutex2var_epi64(lo, evens, hi);
-    const __m512d second = _mm512_castsi512_pd(_mm512_permutex2var_epi64(lo, odds, hi));
-    const __m512i layer = _mm512_and_si512(_mm512_srli_epi64(first, 24), _mm512_set1_epi64(0xFF));
-    const __m512d v = _mm512_sub_pd(_mm512_add_pd(second, second), _mm512_set1_pd(3.0));
-    const __m512d x = _mm512_mul_pd(v, _mm512_i64gather_pd(layer, zigguratX + 1, 8));
-    const __m512d inner = _mm512_i64gather_pd(layer, zigguratX, 8);
-    const __mmask8 accept = _mm512_cmp_pd_mask(inner, _mm512_abs_pd(x), _CMP_GE_OQ);
-    _mm512_storeu_pd(xs + j, _mm512_mask_blend_pd(accept, nan, x));
-  }
-  fastDeviatesPortable(block + 16 * j, xs + j, pairs - j);
-}
-
 #undef TARN_RNG_DSFMT_AVX2
-#undef TARN_RNG_DSFMT_AVX512
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
 #endif
-#endif
-
-inline void fastDeviates(const unsigned char* block, double* xs, uint32_t pairs) {
-#if TARN_RNG_X86_DISPATCH
-  if (useAvx512()) return fastDeviatesAvx512(block, xs, pairs);
-  if (useAvx2()) return fastDeviatesAvx2(block, xs, pairs);
-#endif
-  fastDeviatesPortable(block, xs, pairs);
-}
 
 }  // namespace dsfmt
 }  // namespace detail

@@ -12,10 +12,11 @@
 // Kernels (mt19937ar_kernel.h): regeneration, tempering and both conversions
 // run as AVX2 or AVX-512 loops where the CPU has them (TARN_RNG_SIMD caps
 // the choice), with the very bits of the portable loops. Normals take the
-// same route: a vector pass computes the fast test of every candidate left in
-// the array, a scalar loop hands out the accepted ones in order, and a
-// rejected candidate or one that straddles a regeneration goes through the
-// whole sampler from the same position.
+// same route: a vector pass tempers the words left in the array and
+// computes the candidate at every one, a scalar loop runs the sampler's fast
+// test on them and hands out the accepted ones in order, and a rejected
+// candidate or one that straddles a regeneration goes through the whole
+// sampler from the same position.
 #include "tarn_rng/mt19937ar.h"
 
 #include <algorithm>
@@ -143,48 +144,44 @@ struct TwisterDraw {
   void uniforms(double* out, uint64 n) { twister.uniforms(fullPrecision, out, n); }
 };
 
-// n normals, the same as the sampler run on each in turn. The fast test of
-// a window of candidates from the position on, at the position's parity, is
-// computed ahead (xs[c] for the pair at start + 2c, NaN where the sampler
-// must go on); accepted ones are handed out until a rejection, where the
-// whole sampler runs from that position, or the window's end. It continues
-// on the same window while its candidates are still those of the array at
-// the new position: no regeneration, and the same parity (a 32-bit wedge
-// uniform takes one word and changes it).
-constexpr uint32 WINDOW = 64;
-
+// n normals, the same as the sampler run on each in turn. The candidates at
+// every word from the position on are computed ahead (tempered words t and
+// values v, by absolute position); accepted ones are handed out until a
+// rejection, where the whole sampler runs from that position, and the
+// hand-out goes on from wherever it left the position, until the array is
+// regenerated.
 void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
-  double xs[WINDOW];
+  uint32 t[N];
+  double v[N];
   uint64 i = 0;
   while (i < n) {
     if (twister.pos >= N) twister.regenerate();
     const uint32 start = twister.pos;
-    if (N - start < 2) {
+    // A short request computes only about as many candidates as it needs.
+    const uint32 words =
+        static_cast<uint32>(std::min<uint64>(N - start, 2 * (n - i) + LONG_FILL));
+    if (words < 2) {
       // The candidate straddles a regeneration.
       SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
       out[i++] = detail::zigguratNormal(source);
       continue;
     }
-    const uint32 pairs = static_cast<uint32>(std::min<uint64>({(N - start) / 2, WINDOW, n - i}));
-    detail::mt::fastDeviates(twister.w + start, fullPrecision, xs, pairs);
+    detail::mt::candidates(twister.w + start, fullPrecision, t + start, v + start, words);
+    const uint32 limit = start + words - 1;  // candidates at positions below
     const uint64 regenerations = twister.regenerations;
-    uint32 c = 0;
+    uint32 p = start;
     for (;;) {
-      const uint32 end = static_cast<uint32>(std::min<uint64>(pairs, c + (n - i)));
-      for (; c < end; ++c) {
-        const double x = xs[c];
-        if (x != x) break;
+      for (; p < limit && i < n; p += 2) {
+        double x;
+        if (!detail::mt::fastDeviate(t[p + 1] >> 24, v[p], x)) break;
         out[i++] = x;
       }
-      twister.pos = start + 2 * c;
-      if (i == n || c == pairs) break;
+      twister.pos = p;
+      if (i == n || p >= limit) break;
       SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
       out[i++] = detail::zigguratNormal(source);
-      if (i == n || twister.regenerations != regenerations || ((twister.pos - start) & 1) != 0) {
-        break;
-      }
-      c = (twister.pos - start) / 2;
-      if (c >= pairs) break;
+      if (twister.regenerations != regenerations) break;
+      p = twister.pos;
     }
   }
 }

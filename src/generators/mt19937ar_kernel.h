@@ -1,7 +1,7 @@
 // The MT19937 array as pure functions: the twist, the tempering, the two
 // uniform conversions and the ziggurat candidate of a word pair, then the
 // loops over the array that fills and normals run — regeneration, runs of
-// 32-bit and 53-bit uniforms, and the candidates of a run of word pairs —
+// 32-bit and 53-bit uniforms, and the ziggurat candidates at every word —
 // each as a portable loop and, on x86-64, as AVX2 and AVX-512 loops chosen at
 // run time. Every loop gives the very bits of the portable one: the integer
 // steps are the same 32-bit operations lane by lane, and each conversion is
@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "framework/simd.h"
 #include "framework/ziggurat_tables.h"
@@ -75,12 +74,11 @@ inline void candidate(uint32_t w1, uint32_t w2, bool fullPrecision, unsigned& la
   v = u - 1.0;
 }
 
-// What the sampler's fast test makes of a candidate: the deviate x when it is
-// accepted at once, a NaN (which no deviate is) when the sampler must go on.
-// The same expressions as zigguratNormal's first test.
-inline double fastDeviate(unsigned layer, double v) {
-  const double x = v * zigguratX[layer + 1];
-  return zigguratX[layer] >= std::fabs(x) ? x : std::numeric_limits<double>::quiet_NaN();
+// The sampler's fast test, with zigguratNormal's very expressions: true with
+// the deviate x when the candidate is accepted at once.
+inline bool fastDeviate(unsigned layer, double v, double& x) {
+  x = v * zigguratX[layer + 1];
+  return zigguratX[layer] >= std::fabs(x);
 }
 
 // In place and in order, split where (k + 1) and (k + M) wrap: entries 0 to
@@ -112,15 +110,16 @@ inline uint32_t uniforms53Portable(const uint32_t* w, double* out, uint32_t pair
   return pairs;
 }
 
-// xs[j] = fastDeviate of the candidate of the tempered words w[2j], w[2j+1],
-// for j < pairs.
-inline void fastDeviatesPortable(const uint32_t* w, bool fullPrecision, double* xs,
-                                 uint32_t pairs) {
-  for (uint32_t j = 0; j < pairs; ++j) {
+// The candidates at every word of a run, ahead of the sampler: t[j] =
+// temper(w[j]) for j < words, and v[j] the v of the candidate (t[j], t[j+1])
+// for j + 1 < words. Every offset, since a wedge uniform of 32 bits takes one
+// word and moves the sampler to the other parity.
+inline void candidatesPortable(const uint32_t* w, bool fullPrecision, uint32_t* t, double* v,
+                               uint32_t words) {
+  for (uint32_t j = 0; j < words; ++j) t[j] = temper(w[j]);
+  for (uint32_t j = 0; j + 1 < words; ++j) {
     unsigned layer;
-    double v;
-    candidate(temper(w[2 * j]), temper(w[2 * j + 1]), fullPrecision, layer, v);
-    xs[j] = fastDeviate(layer, v);
+    candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
   }
 }
 
@@ -228,33 +227,39 @@ TARN_RNG_MT_AVX2 inline uint32_t uniforms53Avx2(const uint32_t* w, double* out, 
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
 }
 
-TARN_RNG_MT_AVX2 inline void fastDeviatesAvx2(const uint32_t* w, bool fullPrecision, double* xs,
-                                              uint32_t pairs) {
-  const __m256d nan = _mm256_set1_pd(std::numeric_limits<double>::quiet_NaN());
-  const __m256d signBit = _mm256_set1_pd(-0.0);
+TARN_RNG_MT_AVX2 inline void candidatesAvx2(const uint32_t* w, bool fullPrecision, uint32_t* t,
+                                            double* v, uint32_t words) {
   uint32_t j = 0;
-  for (; j + 4 <= pairs; j += 4) {
-    const __m256i t = temperAvx2(loadAvx2(w + 2 * j));
-    const __m256i layer = _mm256_srli_epi64(t, 56);
+  for (; j + 8 <= words; j += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(t + j), temperAvx2(loadAvx2(w + j)));
+  }
+  for (; j < words; ++j) t[j] = temper(w[j]);
+  const __m256d one = _mm256_set1_pd(1.0);
+  j = 0;
+  for (; j + 5 <= words; j += 4) {
+    const __m128i* first = reinterpret_cast<const __m128i*>(t + j);
+    const __m128i* second = reinterpret_cast<const __m128i*>(t + j + 1);
     __m256d u;
     if (fullPrecision) {
-      const __m256i z = _mm256_or_si256(
-          _mm256_slli_epi64(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFF8)), 21),
-          _mm256_and_si256(_mm256_srli_epi64(t, 32), _mm256_set1_epi64x(0xFFFFFF)));
+      // (w1 >> 3) 2^24 + (w2's low 24 bits), below 2^53.
+      const __m256i w1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(first));
+      const __m256i w2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(second));
+      const __m256i z =
+          _mm256_or_si256(_mm256_slli_epi64(_mm256_and_si256(w1, _mm256_set1_epi64x(0xFFFFFFF8)), 21),
+                          _mm256_and_si256(w2, _mm256_set1_epi64x(0xFFFFFF)));
       u = _mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M52));
     } else {
-      const __m256d w1 = exact53Avx2(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFFF)));
-      u = _mm256_mul_pd(_mm256_add_pd(w1, _mm256_set1_pd(0.5)), _mm256_set1_pd(TWO_M31));
+      // w - 2^31 converted, plus 2^31 + 0.5: w + 0.5, exactly.
+      const __m256d d = _mm256_cvtepi32_pd(
+          _mm_xor_si128(_mm_loadu_si128(first), _mm_set1_epi32(int(0x80000000u))));
+      u = _mm256_mul_pd(_mm256_add_pd(d, _mm256_set1_pd(2147483648.5)), _mm256_set1_pd(TWO_M31));
     }
-    const __m256d v = _mm256_sub_pd(u, _mm256_set1_pd(1.0));
-    const __m256d outer =
-        _mm256_i64gather_pd(zigguratX + 1, layer, 8);  // zigguratX[layer + 1]
-    const __m256d inner = _mm256_i64gather_pd(zigguratX, layer, 8);
-    const __m256d x = _mm256_mul_pd(v, outer);
-    const __m256d accept = _mm256_cmp_pd(inner, _mm256_andnot_pd(signBit, x), _CMP_GE_OQ);
-    _mm256_storeu_pd(xs + j, _mm256_blendv_pd(nan, x, accept));
+    _mm256_storeu_pd(v + j, _mm256_sub_pd(u, one));
   }
-  fastDeviatesPortable(w + 2 * j, fullPrecision, xs + j, pairs - j);
+  for (; j + 1 < words; ++j) {
+    unsigned layer;
+    candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
+  }
 }
 
 // ---- AVX-512: sixteen words per vector ----
@@ -365,31 +370,35 @@ TARN_RNG_MT_AVX512 inline uint32_t uniforms53Avx512(const uint32_t* w, double* o
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
 }
 
-TARN_RNG_MT_AVX512 inline void fastDeviatesAvx512(const uint32_t* w, bool fullPrecision,
-                                                  double* xs, uint32_t pairs) {
-  const __m512d nan = _mm512_set1_pd(std::numeric_limits<double>::quiet_NaN());
+TARN_RNG_MT_AVX512 inline void candidatesAvx512(const uint32_t* w, bool fullPrecision,
+                                                uint32_t* t, double* v, uint32_t words) {
   uint32_t j = 0;
-  for (; j + 8 <= pairs; j += 8) {
-    const __m512i t = temperAvx512(loadAvx512(w + 2 * j));
-    const __m512i layer = _mm512_srli_epi64(t, 56);
+  for (; j + 16 <= words; j += 16) _mm512_storeu_si512(t + j, temperAvx512(loadAvx512(w + j)));
+  for (; j < words; ++j) t[j] = temper(w[j]);
+  const __m512d one = _mm512_set1_pd(1.0);
+  j = 0;
+  for (; j + 9 <= words; j += 8) {
+    const __m256i* first = reinterpret_cast<const __m256i*>(t + j);
+    const __m256i* second = reinterpret_cast<const __m256i*>(t + j + 1);
     __m512d u;
     if (fullPrecision) {
-      const __m512i z = _mm512_or_si512(
-          _mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFF8)), 21),
-          _mm512_and_si512(_mm512_srli_epi64(t, 32), _mm512_set1_epi64(0xFFFFFF)));
+      const __m512i w1 = _mm512_cvtepu32_epi64(_mm256_loadu_si256(first));
+      const __m512i w2 = _mm512_cvtepu32_epi64(_mm256_loadu_si256(second));
+      const __m512i z =
+          _mm512_or_si512(_mm512_slli_epi64(_mm512_and_si512(w1, _mm512_set1_epi64(0xFFFFFFF8)), 21),
+                          _mm512_and_si512(w2, _mm512_set1_epi64(0xFFFFFF)));
       u = _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M52));
     } else {
-      const __m512d w1 = _mm512_cvtepu64_pd(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFFF)));
-      u = _mm512_mul_pd(_mm512_add_pd(w1, _mm512_set1_pd(0.5)), _mm512_set1_pd(TWO_M31));
+      u = _mm512_mul_pd(_mm512_add_pd(_mm512_cvtepu32_pd(_mm256_loadu_si256(first)),
+                                      _mm512_set1_pd(0.5)),
+                        _mm512_set1_pd(TWO_M31));
     }
-    const __m512d v = _mm512_sub_pd(u, _mm512_set1_pd(1.0));
-    const __m512d outer = _mm512_i64gather_pd(layer, zigguratX + 1, 8);
-    const __m512d inner = _mm512_i64gather_pd(layer, zigguratX, 8);
-    const __m512d x = _mm512_mul_pd(v, outer);
-    const __mmask8 accept = _mm512_cmp_pd_mask(inner, _mm512_abs_pd(x), _CMP_GE_OQ);
-    _mm512_storeu_pd(xs + j, _mm512_mask_blend_pd(accept, nan, x));
+    _mm512_storeu_pd(v + j, _mm512_sub_pd(u, one));
   }
-  fastDeviatesPortable(w + 2 * j, fullPrecision, xs + j, pairs - j);
+  for (; j + 1 < words; ++j) {
+    unsigned layer;
+    candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
+  }
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -432,12 +441,13 @@ inline uint32_t uniforms53(const uint32_t* w, double* out, uint32_t pairs) {
   return uniforms53Portable(w, out, pairs);
 }
 
-inline void fastDeviates(const uint32_t* w, bool fullPrecision, double* xs, uint32_t pairs) {
+inline void candidates(const uint32_t* w, bool fullPrecision, uint32_t* t, double* v,
+                       uint32_t words) {
 #if TARN_RNG_X86_DISPATCH
-  if (useAvx512()) return fastDeviatesAvx512(w, fullPrecision, xs, pairs);
-  if (useAvx2()) return fastDeviatesAvx2(w, fullPrecision, xs, pairs);
+  if (useAvx512()) return candidatesAvx512(w, fullPrecision, t, v, words);
+  if (useAvx2()) return candidatesAvx2(w, fullPrecision, t, v, words);
 #endif
-  fastDeviatesPortable(w, fullPrecision, xs, pairs);
+  candidatesPortable(w, fullPrecision, t, v, words);
 }
 
 }  // namespace mt

@@ -1,5 +1,5 @@
 // dsfmt19937's vector kernels against the dSFMT library and the portable
-// loops, and the generator (on whichever path TARN_RNG_SIMD leaves it)
+// conversion, and the generator (on whichever path TARN_RNG_SIMD leaves it)
 // against the library called directly, with the sampler on its doubles:
 // every index in the block, odd splits, both precisions.
 #include <gtest/gtest.h>
@@ -83,43 +83,6 @@ TEST(DsfmtKernel, OpenUniformsMatchThePortableConversion) {
   }
 }
 
-// Each path's fast test against the portable one, on blocks with the base
-// layer and layer 0 in them.
-TEST(DsfmtKernel, FastDeviatesMatchThePortableLoop) {
-  struct Path {
-    const char* name;
-    Simd level;
-    void (*fastDeviates)(const unsigned char*, double*, uint32);
-  };
-  const Path paths[] = {{"avx2", Simd::avx2, ds::fastDeviatesAvx2},
-                        {"avx512", Simd::avx512, ds::fastDeviatesAvx512}};
-  auto l = seeded(5);
-  dsfmt_gen_rand_all(&l->s);
-  std::vector<std::uint64_t> block(kBlock);
-  std::memcpy(block.data(), l->bytes(), 8 * kBlock);
-  // Candidates 0 and 1: the base layer at both ends of v; candidate 2: layer 0.
-  block[0] |= 0xFF000000;
-  block[1] = 0x3FF0000000000000;  // 1.0, v = -1
-  block[2] |= 0xFF000000;
-  block[3] = 0x3FFFFFFFFFFFFFFF;  // just below 2, v just below 1
-  block[4] &= ~std::uint64_t{0xFF000000};
-  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
-  int ran = 0;
-  for (const Path& p : paths) {
-    if (tarn_rng::detail::cpuSimd() < p.level) continue;
-    SCOPED_TRACE(p.name);
-    ++ran;
-    for (uint32 start : {0u, 1u, 2u, 7u}) {
-      for (uint32 pairs : {0u, 1u, 4u, 7u, 8u, 9u, 33u, (kBlock - start) / 2}) {
-        std::vector<double> want(pairs), got(pairs);
-        ds::fastDeviatesPortable(bytes + 8 * start, want.data(), pairs);
-        p.fastDeviates(bytes + 8 * start, got.data(), pairs);
-        ASSERT_EQ(bitsOf(want), bitsOf(got)) << "start " << start << ", pairs " << pairs;
-      }
-    }
-  }
-  if (ran == 0) GTEST_SKIP() << "no AVX2 on this CPU";
-}
 #endif
 
 // Requests of every length 0 to 200 one after the other, then a long one,

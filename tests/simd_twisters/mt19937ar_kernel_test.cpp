@@ -34,13 +34,13 @@ struct Path {
   void (*regenerate)(uint32*);
   void (*uniforms32)(const uint32*, double*, uint32);
   uint32 (*uniforms53)(const uint32*, double*, uint32);
-  void (*fastDeviates)(const uint32*, bool, double*, uint32);
+  void (*candidates)(const uint32*, bool, uint32*, double*, uint32);
 };
 const Path kPaths[] = {
     {"avx2", Simd::avx2, mt::regenerateAvx2, mt::uniforms32Avx2, mt::uniforms53Avx2,
-     mt::fastDeviatesAvx2},
+     mt::candidatesAvx2},
     {"avx512", Simd::avx512, mt::regenerateAvx512, mt::uniforms32Avx512, mt::uniforms53Avx512,
-     mt::fastDeviatesAvx512},
+     mt::candidatesAvx512},
 };
 #endif
 
@@ -146,63 +146,32 @@ TEST_F(TwisterKernel, ZeroValueStopsTheRunBeforeIt) {
   });
 }
 
-// The fast test of each candidate against the sampler itself: a NaN exactly
-// where the sampler goes on, the deviate it returns elsewhere. Words chosen
-// so that the base layer, layer 0 and the ends of v appear.
-TEST_F(TwisterKernel, FastDeviatesAreTheSamplersFirstTest) {
+// The candidates at every word, on runs ending anywhere in a vector, with
+// words that give the base layer, layer 0 and both ends of v.
+TEST_F(TwisterKernel, CandidatesMatchThePortableLoop) {
   std::vector<uint32> w = randomWords(N, 11);
-  const uint32 tempered[][2] = {{0, 0xFF000000u},          {0xFFFFFFFFu, 0xFFFFFFFFu},
-                                {0, 0},                    {0xFFFFFFFFu, 0x00FFFFFFu},
-                                {0x80000000u, 0xFF800000u}, {0x7FFFFFFFu, 0xFEFFFFFFu}};
-  for (std::size_t k = 0; k < sizeof tempered / sizeof tempered[0]; ++k) {
-    for (int j = 0; j < 2; ++j) {
-      w[2 * k + j] = untemper(tempered[k][j]);
-      ASSERT_EQ(mt::temper(w[2 * k + j]), tempered[k][j]);
-    }
+  const uint32 tempered[] = {0,           0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0,
+                             0x00FFFFFFu, 0x80000000u, 0xFF800000u, 0x7FFFFFFFu};
+  for (uint32 k = 0; k < sizeof tempered / sizeof tempered[0]; ++k) {
+    w[k] = untemper(tempered[k]);
+    ASSERT_EQ(mt::temper(w[k]), tempered[k]);
   }
-  for (bool full : {true, false}) {
-    SCOPED_TRACE(full ? "53-bit" : "32-bit");
-    std::vector<double> a(N / 2);
-    mt::fastDeviatesPortable(w.data(), full, a.data(), N / 2);
-    for (uint32 c = 0; c < N / 2; ++c) {
-      struct Once {
-        uint32 w1, w2;
-        bool full;
-        bool uniformAsked = false;
-        // After the first candidate, one the fast test always accepts, so
-        // that the sampler ends whatever the uniform was.
-        void candidate(unsigned& layer, double& v) {
-          if (uniformAsked) {
-            layer = 0;
-            v = 0.0;
-            return;
-          }
-          mt::candidate(w1, w2, full, layer, v);
+  forEachPath([&](const Path& p) {
+    for (bool full : {true, false}) {
+      for (uint32 start : {0u, 1u, 5u, 600u}) {
+        for (uint32 words : {0u, 1u, 2u, 5u, 8u, 9u, 10u, 16u, 17u, 18u, N - start}) {
+          if (start + words > N) continue;
+          std::vector<uint32> ta(words), tb(words);
+          std::vector<double> va(words, -2.0), vb(words, -2.0);
+          mt::candidatesPortable(w.data() + start, full, ta.data(), va.data(), words);
+          p.candidates(w.data() + start, full, tb.data(), vb.data(), words);
+          ASSERT_EQ(ta, tb) << "start " << start << ", words " << words;
+          ASSERT_EQ(bitsOf(va), bitsOf(vb))
+              << (full ? "53-bit" : "32-bit") << ", start " << start << ", words " << words;
         }
-        double uniform() {
-          uniformAsked = true;
-          return 0.5;
-        }
-      } source{mt::temper(w[2 * c]), mt::temper(w[2 * c + 1]), full};
-      const double x = tarn_rng::detail::zigguratNormal(source);
-      if (source.uniformAsked) {
-        ASSERT_TRUE(a[c] != a[c]) << "candidate " << c;
-      } else {
-        ASSERT_EQ(bitsOf(x), bitsOf(a[c])) << "candidate " << c;
       }
     }
-    forEachPath([&](const Path& p) {
-      for (uint32 start : {0u, 1u, 2u, 5u}) {
-        for (uint32 pairs : {0u, 3u, 4u, 8u, 9u, 17u, (N - start) / 2}) {
-          std::vector<double> b(pairs);
-          p.fastDeviates(w.data() + start, full, b.data(), pairs);
-          std::vector<double> ref(pairs);
-          mt::fastDeviatesPortable(w.data() + start, full, ref.data(), pairs);
-          ASSERT_EQ(bitsOf(ref), bitsOf(b)) << "start " << start << ", pairs " << pairs;
-        }
-      }
-    });
-  }
+  });
 }
 #endif
 
