@@ -33,3 +33,13 @@ function(tarn_rng_generator_names out)
   string(REPLACE "," ";" names "${names}")
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
+
+# exp and log of the normal samplers: the platform's libm (the default, the
+# deviates as they have always been) or the library's own correctly rounded
+# functions (the same normals on every machine). The top level turns
+# "portable" into the library's compile definition TARN_RNG_MATH_PORTABLE.
+set(TARN_RNG_MATH platform CACHE STRING "exp and log of the normal samplers: platform or portable")
+set_property(CACHE TARN_RNG_MATH PROPERTY STRINGS platform portable)
+if(NOT TARN_RNG_MATH MATCHES "^(platform|portable)$")
+  message(FATAL_ERROR "TARN_RNG_MATH is platform or portable, not '${TARN_RNG_MATH}'")
+endif()

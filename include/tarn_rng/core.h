@@ -36,6 +36,12 @@ enum errorID : int {
 // path gives the same bits; only the speed differs.
 TARN_RNG_EXPORT const char* simdPath();
 
+// Which exp and log this build's normal samplers use: "platform" (the
+// platform's libm; normals may differ in the last bit between machines) or
+// "portable" (the library's own, correctly rounded; the same normals on
+// every machine). Set by the build option TARN_RNG_MATH.
+TARN_RNG_EXPORT const char* mathMode();
+
 namespace detail {
 // Checkpoints reach the parts of a generator that a State leaves out.
 struct CheckpointAccess;
