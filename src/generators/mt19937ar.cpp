@@ -76,6 +76,7 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
     return;
   }
   while (i < n) {
+    if (pos >= N) regenerate();
     if (pos + 2 <= N) {
       // Whole pairs left in the array: no regeneration check per word. A
       // pair whose value is zero is drawn and dropped.
@@ -83,13 +84,10 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
       const uint32 done = detail::mt::uniforms53(w + pos, out + i, pairs);
       pos += 2 * done;
       i += done;
-      if (done < pairs) {
-        pos += 2;
-        continue;
-      }
-      if (pos < N || i == n) continue;
+      if (done < pairs) pos += 2;
+      continue;
     }
-    // A value whose two words straddle a regeneration.
+    // A value whose two words straddle a regeneration (pos is N - 1).
     const uint32 w1 = nextWord();
     const uint32 w2 = nextWord();
     const double u = toUniform53(w1, w2);
