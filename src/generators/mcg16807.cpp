@@ -11,6 +11,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "framework/simd.h"
+
 namespace tarn_rng {
 namespace {
 
@@ -52,6 +54,34 @@ constexpr uint64 MULTIPLIER_4 = 984943658;
 
 inline double toUniform(uint32 x) { return static_cast<double>(x) * UNIT; }
 
+// n deviates from position x to out; returns the position after them.
+inline uint32 fillUniform(uint32 x, double* out, uint64 n) {
+  uint64 i = 0;
+  for (; i + 4 <= n; i += 4) {
+    out[i] = toUniform(mulMod(MULTIPLIER, x));
+    out[i + 1] = toUniform(mulMod(MULTIPLIER_2, x));
+    out[i + 2] = toUniform(mulMod(MULTIPLIER_3, x));
+    x = mulMod(MULTIPLIER_4, x);
+    out[i + 3] = toUniform(x);
+  }
+  for (; i < n; ++i) {
+    x = step(x);
+    out[i] = toUniform(x);
+  }
+  return x;
+}
+
+// A fill this long clears the caller's upper vector state first (see
+// framework/simd.h), so that every value runs at full speed. Out of line
+// and reached by a tail call, so that a short fill, a single draw above
+// all, saves no registers for it.
+constexpr uint64 LONG_FILL = 16;
+
+[[gnu::noinline]] void longFillUniform(uint32& position, double* out, uint64 n) {
+  detail::clearUpperVectorState();
+  position = fillUniform(position, out, n);
+}
+
 }  // namespace
 
 mcg16807::mcg16807(uint32 seed, bool fullPrecision)
@@ -72,23 +102,15 @@ void mcg16807::reset(uint32 seed) {
 }
 
 void mcg16807::randu(double* out, uint64 n) {
-  uint32 x = current;
-  uint64 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    out[i] = toUniform(mulMod(MULTIPLIER, x));
-    out[i + 1] = toUniform(mulMod(MULTIPLIER_2, x));
-    out[i + 2] = toUniform(mulMod(MULTIPLIER_3, x));
-    x = mulMod(MULTIPLIER_4, x);
-    out[i + 3] = toUniform(x);
+  if (n >= LONG_FILL) {
+    longFillUniform(current, out, n);
+    return;
   }
-  for (; i < n; ++i) {
-    x = step(x);
-    out[i] = toUniform(x);
-  }
-  current = x;
+  current = fillUniform(current, out, n);
 }
 
 void mcg16807::randn(double* out, uint64 n) {
+  if (n >= LONG_FILL) detail::clearUpperVectorState();
   uint32 x = current;
   for (uint64 i = 0; i < n; ++i) {
     double a;

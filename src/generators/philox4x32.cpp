@@ -16,11 +16,19 @@
 
 #include "framework/block_buffer.h"
 #include "framework/counter.h"
+#include "framework/simd.h"
 #include "generators/philox4x32_kernel.h"
 
 namespace tarn_rng {
 
 namespace kernel = detail::philox;
+
+namespace {
+
+// Blocks in a run long enough to clear the upper vector state for.
+constexpr uint64 LONG_RUN = 8;
+
+}  // namespace
 
 void philox4x32::State::get(State& dest) const { dest = *this; }
 
@@ -51,8 +59,13 @@ void philox4x32::reset(uint32 newSeed) {
 
 void philox4x32::randu(double* out, uint64 n) {
   if (n == 1 && detail::drawOneBuffered(buffer, key, counter, pendingHalf, out)) return;
+  // A long run of blocks clears the caller's upper vector state first (see
+  // framework/simd.h), so that the portable loop runs at full speed. Here,
+  // in drawBuffered's out-of-line frame, a single draw the buffer serves
+  // never reaches it.
   detail::drawBuffered(buffer, key, counter, pendingHalf, out, n,
                        [this](uint32 (&c)[4], double* to, uint64 blocks) {
+                         if (blocks >= LONG_RUN) detail::clearUpperVectorState();
                          kernel::fill(key, c, to, blocks);
                        });
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/simd.h"
 #include "framework/xorshift.h"
 
 namespace tarn_rng {
@@ -30,6 +31,12 @@ constexpr uint32 SHR3_START = 521288629;  // the xorshift word for seed 0
 constexpr double K = 0x1.fffffffffffffp-33;
 // Bits 0x3E00000000000000: 2^-31, so int32(r) * SIGNED_SCALE is exact.
 constexpr double SIGNED_SCALE = 0x1p-31;
+
+// A fill this long clears the caller's upper vector state first (see
+// framework/simd.h), so that every value runs at full speed. A long randu
+// does it out of line, reached by a tail call, so that a short fill, a
+// single draw above all, saves no registers for it.
+constexpr uint64 LONG_FILL = 16;
 
 struct Words {
   uint32 cong;
@@ -120,6 +127,19 @@ double normalDeviate(Words& w) {
   return x > 0 ? XN - t : t - XN;
 }
 
+// n uniform deviates from the packed position to out; returns the position
+// after them.
+inline uint64 fillUniform(uint64 packed, double* out, uint64 n) {
+  Words w(packed);
+  for (uint64 i = 0; i < n; ++i) out[i] = static_cast<double>(w.step()) * K;
+  return w.packed();
+}
+
+[[gnu::noinline]] void longFillUniform(uint64& packed, double* out, uint64 n) {
+  detail::clearUpperVectorState();
+  packed = fillUniform(packed, out, n);
+}
+
 }  // namespace
 
 shr3cong::shr3cong(uint32 seed, bool fullPrecision)
@@ -135,12 +155,15 @@ void shr3cong::reset(uint32 seed) {
 }
 
 void shr3cong::randu(double* out, uint64 n) {
-  Words w(words);
-  for (uint64 i = 0; i < n; ++i) out[i] = static_cast<double>(w.step()) * K;
-  words = w.packed();
+  if (n >= LONG_FILL) {
+    longFillUniform(words, out, n);
+    return;
+  }
+  words = fillUniform(words, out, n);
 }
 
 void shr3cong::randn(double* out, uint64 n) {
+  if (n >= LONG_FILL) detail::clearUpperVectorState();
   Words w(words);
   for (uint64 i = 0; i < n; ++i) out[i] = normalDeviate(w);
   words = w.packed();

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/simd.h"
 #include "framework/xorshift.h"
 
 namespace tarn_rng {
@@ -32,6 +33,11 @@ constexpr uint32 LONG_LAG = 27;
 constexpr uint32 WRITTEN_FIRST = RING - LONG_LAG;
 
 constexpr uint32 SEED_ZERO_WORD = 0x80000000;
+
+// A fill this long clears the caller's upper vector state first (see
+// framework/simd.h): every value then runs at full speed, while a single
+// draw skips the check.
+constexpr uint64 LONG_FILL = 16;
 
 // When d + 1 rounds to exactly 1.0 (d in [-2^-54, 0), which ULP > 2^-53
 // makes possible), 1 - 2^-53, the largest double below 1, one unit lower in
@@ -85,6 +91,7 @@ void swb2712::reset(uint32 seed) {
 
 void swb2712::randu(double* out, uint64 n) {
   if (n == 0) return;
+  if (n >= LONG_FILL) detail::clearUpperVectorState();
   uint32 p = nextIndex;
   uint32 mix = mixWord;
   // The borrow as a bit. A difference of two ring values is never -0.0, so
