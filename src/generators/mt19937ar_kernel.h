@@ -142,8 +142,10 @@ inline uint32_t toAlignment(const double* out, std::uintptr_t bytes, uint32_t li
 TARN_RNG_MT_AVX2 inline __m256i twistAvx2(__m256i upper, __m256i lower, __m256i far) {
   const __m256i y = _mm256_or_si256(_mm256_and_si256(upper, _mm256_set1_epi32(int(UPPER_MASK))),
                                     _mm256_and_si256(lower, _mm256_set1_epi32(LOWER_MASK)));
-  // The low bit of y spread over the word selects MATRIX_A.
-  const __m256i odd = _mm256_srai_epi32(_mm256_slli_epi32(y, 31), 31);
+  // The low bit of y (that of lower) selects MATRIX_A; a comparison rather
+  // than shifts, which the tempering keeps busy.
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i odd = _mm256_cmpeq_epi32(_mm256_and_si256(lower, one), one);
   return _mm256_xor_si256(_mm256_xor_si256(far, _mm256_srli_epi32(y, 1)),
                           _mm256_and_si256(odd, _mm256_set1_epi32(int(MATRIX_A))));
 }
@@ -204,11 +206,13 @@ TARN_RNG_MT_AVX2 inline __m256d exact53Avx2(__m256i z) {
 }
 
 // Four tempered pairs, word 2j in the low half of lane j: the 53-bit integer
-// (w1 >> 5) 2^26 + (w2 >> 6) of each.
+// (w1 >> 5) 2^26 + (w2 >> 6) of each. vpmuludq reads only the low half of
+// a lane: times 2^21 it makes the shift of w1, sparing the shift unit, which
+// the tempering keeps busy.
 TARN_RNG_MT_AVX2 inline __m256i pairBits53Avx2(__m256i t) {
-  return _mm256_or_si256(
-      _mm256_slli_epi64(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFE0)), 21),
-      _mm256_srli_epi64(t, 38));
+  return _mm256_or_si256(_mm256_mul_epu32(_mm256_and_si256(t, _mm256_set1_epi64x(0xFFFFFFE0)),
+                                          _mm256_set1_epi64x(1 << 21)),
+                         _mm256_srli_epi64(t, 38));
 }
 
 // As the AVX-512 loop below: a zero value is noted, and the run written
@@ -275,9 +279,9 @@ TARN_RNG_MT_AVX2 inline void candidatesAvx2(const uint32_t* w, bool fullPrecisio
 TARN_RNG_MT_AVX512 inline __m512i twistAvx512(__m512i upper, __m512i lower, __m512i far) {
   const __m512i y = _mm512_or_si512(_mm512_and_si512(upper, _mm512_set1_epi32(int(UPPER_MASK))),
                                     _mm512_and_si512(lower, _mm512_set1_epi32(LOWER_MASK)));
-  const __m512i odd = _mm512_srai_epi32(_mm512_slli_epi32(y, 31), 31);
-  return _mm512_xor_si512(_mm512_xor_si512(far, _mm512_srli_epi32(y, 1)),
-                          _mm512_and_si512(odd, _mm512_set1_epi32(int(MATRIX_A))));
+  const __mmask16 odd = _mm512_test_epi32_mask(lower, _mm512_set1_epi32(1));
+  const __m512i x = _mm512_xor_si512(far, _mm512_srli_epi32(y, 1));
+  return _mm512_mask_xor_epi32(x, odd, x, _mm512_set1_epi32(int(MATRIX_A)));
 }
 
 TARN_RNG_MT_AVX512 inline __m512i temperAvx512(__m512i y) {
