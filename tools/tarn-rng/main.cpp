@@ -273,8 +273,8 @@ Generator:
   --substream K     jump to substream K of the stream after seeding
   --skip N          then move N uniform deviates ahead (by advance where the
                     generator has it, by drawing otherwise)
-  --coarse          turn full precision off (mt19937ar: 32-bit uniforms;
-                    mrg32k3a: one step per deviate; the others ignore it)
+  --coarse          turn full precision off (fullPrecision false: a coarser,
+                    faster deviate in the generators that have one)
   --normal          standard normal deviates (randn) instead of uniforms
                     (randu), for the generators that have normals
 
