@@ -43,9 +43,15 @@ void DsfmtRandu(benchmark::State& state) {
 BENCHMARK(DsfmtRandu)->Name("dsfmt19937/randu")->Arg(1000)->Arg(1000000);
 
 BENCHMARK(TarnRandu<tarn_rng::philox4x32>)->Name("philox4x32/randu")->Arg(1000)->Arg(1000000);
-BENCHMARK(Random123<random123_loops::Philox>)->Name("Random123 philox4x32_10 loop")->Arg(1000)->Arg(1000000);
+BENCHMARK(Random123<random123_loops::Philox>)
+    ->Name("Random123 philox4x32_10 loop")
+    ->Arg(1000)
+    ->Arg(1000000);
 BENCHMARK(TarnRandu<tarn_rng::threefry4x64>)->Name("threefry4x64/randu")->Arg(1000)->Arg(1000000);
-BENCHMARK(Random123<random123_loops::Threefry>)->Name("Random123 threefry4x64_20 loop")->Arg(1000)->Arg(1000000);
+BENCHMARK(Random123<random123_loops::Threefry>)
+    ->Name("Random123 threefry4x64_20 loop")
+    ->Arg(1000)
+    ->Arg(1000000);
 BENCHMARK(StdMt64Uniform)->Name("mt19937_64+uniform_real/randu")->Arg(1000)->Arg(1000000);
 
 }  // namespace

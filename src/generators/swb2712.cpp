@@ -35,9 +35,16 @@ constexpr uint32 WRITTEN_FIRST = RING - LONG_LAG;
 constexpr uint32 SEED_ZERO_WORD = 0x80000000;
 
 // A fill this long clears the caller's upper vector state first (see
-// framework/simd.h): every value then runs at full speed, while a single
-// draw skips the check.
+// framework/simd.h), so that every value runs at full speed. Out of line
+// and reached by a tail call, so that a short fill, a single draw above
+// all, saves no registers for it.
 constexpr uint64 LONG_FILL = 16;
+
+template <class Fill>
+[[gnu::noinline]] void clearThenFill(Fill fill, double* out, uint64 n) {
+  detail::clearUpperVectorState();
+  fill(out, n);
+}
 
 // When d + 1 rounds to exactly 1.0 (d in [-2^-54, 0), which ULP > 2^-53
 // makes possible), 1 - 2^-53, the largest double below 1, one unit lower in
@@ -91,41 +98,47 @@ void swb2712::reset(uint32 seed) {
 
 void swb2712::randu(double* out, uint64 n) {
   if (n == 0) return;
-  if (n >= LONG_FILL) detail::clearUpperVectorState();
-  uint32 p = nextIndex;
-  uint32 mix = mixWord;
-  // The borrow as a bit. A difference of two ring values is never -0.0, so
-  // a zero borrow of either sign leaves it unchanged; and no candidate below
-  // is -0.0 or NaN, so its sign bit says whether it is negative.
-  uint64 borrowing = borrow != 0.0 ? 1 : 0;
-  for (uint64 i = 0; i < n; ++i) {
-    const double diff = buffer[(p - SHORT_LAG) & RING_MASK] - buffer[(p - LONG_LAG) & RING_MASK];
-    const double lessBorrow = diff - ULP;
-    // Every outcome is computed before the borrow is known and then chosen
-    // by masks: the sign of a difference is a coin toss, which as a branch
-    // would be mispredicted every other step, and the chain from one step's
-    // borrow to the next stays a few integer operations long.
-    const uint64 before = uint64{0} - borrowing;
-    const uint64 raw = (bitsOf(lessBorrow) & before) | (bitsOf(diff) & ~before);
-    const uint64 rawPlusOne =
-        (bitsOf(lessBorrow + 1.0) & before) | (bitsOf(diff + 1.0) & ~before);
-    borrowing = raw >> 63;
-    const uint64 after = uint64{0} - borrowing;
-    uint64 d = (rawPlusOne & after) | (raw & ~after);
-    d -= d == ONE_BITS ? 1 : 0;  // a correction that rounded to 1.0 becomes 1 - 2^-53
-    buffer[p] = doubleOf(d);
-    p = (p + 1) & RING_MASK;
+  const auto fill = [this](double* out, uint64 n) {
+    uint32 p = nextIndex;
+    uint32 mix = mixWord;
+    // The borrow as a bit. A difference of two ring values is never -0.0, so
+    // a zero borrow of either sign leaves it unchanged; and no candidate below
+    // is -0.0 or NaN, so its sign bit says whether it is negative.
+    uint64 borrowing = borrow != 0.0 ? 1 : 0;
+    for (uint64 i = 0; i < n; ++i) {
+      const double diff = buffer[(p - SHORT_LAG) & RING_MASK] - buffer[(p - LONG_LAG) & RING_MASK];
+      const double lessBorrow = diff - ULP;
+      // Every outcome is computed before the borrow is known and then chosen
+      // by masks: the sign of a difference is a coin toss, which as a branch
+      // would be mispredicted every other step, and the chain from one step's
+      // borrow to the next stays a few integer operations long.
+      const uint64 before = uint64{0} - borrowing;
+      const uint64 raw = (bitsOf(lessBorrow) & before) | (bitsOf(diff) & ~before);
+      const uint64 rawPlusOne =
+          (bitsOf(lessBorrow + 1.0) & before) | (bitsOf(diff + 1.0) & ~before);
+      borrowing = raw >> 63;
+      const uint64 after = uint64{0} - borrowing;
+      uint64 d = (rawPlusOne & after) | (raw & ~after);
+      d -= d == ONE_BITS ? 1 : 0;  // a correction that rounded to 1.0 becomes 1 - 2^-53
+      buffer[p] = doubleOf(d);
+      p = (p + 1) & RING_MASK;
 
-    d ^= mix;
-    mix = detail::xorshiftStep(mix);
-    d ^= static_cast<uint64>(mix & 0xFFFFFu) << 32;
-    out[i] = doubleOf(d);
+      d ^= mix;
+      mix = detail::xorshiftStep(mix);
+      d ^= static_cast<uint64>(mix & 0xFFFFFu) << 32;
+      out[i] = doubleOf(d);
+    }
+    nextIndex = p;
+    // ULP or +0.0, chosen by a mask: as a branch, a coin toss per call, which
+    // made single draws pay for a misprediction every other call.
+    borrow = doubleOf(bitsOf(ULP) & (uint64{0} - borrowing));
+    mixWord = mix;
+  };
+  if (n >= LONG_FILL) {
+    clearThenFill(fill, out, n);
+    return;
   }
-  nextIndex = p;
-  // ULP or +0.0, chosen by a mask: as a branch, a coin toss per call, which
-  // made single draws pay for a misprediction every other call.
-  borrow = doubleOf(bitsOf(ULP) & (uint64{0} - borrowing));
-  mixWord = mix;
+  fill(out, n);
 }
 
 void swb2712::State::get(State& dest) const { dest = *this; }
