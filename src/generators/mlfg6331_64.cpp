@@ -15,10 +15,11 @@
 //            characteristic polynomial P(z) = z^63 - z^32 - 1. A jump by m
 //            steps applies z^m mod P(z) to the window; backward jumps read
 //            the window newest first, with Q(z) = z^63 + z^31 - 1.
-//   Kernels: long fills on AVX-512 run the ring unrolled into a linear run
-//            in registers, eight new words per 64-bit multiply
-//            (mlfg6331_64_kernel.h); the ring loop below finishes them and
-//            serves short requests and the other CPUs. Same doubles.
+//   Kernels: long fills on AVX-512 and AVX2 run the ring unrolled into a
+//            linear run in registers, eight or four new words per vector
+//            multiply (mlfg6331_64_kernel.h); the ring loop below finishes
+//            them and serves short requests and the other CPUs. Same
+//            doubles.
 #include "tarn_rng/mlfg6331_64.h"
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/simd.h"
+#include "generators/mlfg6331_64_kernel.h"
 #include "generators/threefry4x64_kernel.h"
 #include "support.h"
 
@@ -38,8 +39,8 @@ namespace simd = tarn_rng::detail;
 
 // Lengths of consecutive requests: around every block and vector width
 // (4 doubles per threefry block; 4, 8, 12 and 32 blocks per vector group;
-// 24 and 32 mrg32k3a steps; 63 mlfg6331_64 words and groups of 8), odd
-// splits, and long runs.
+// 24 and 32 mrg32k3a steps; 63 mlfg6331_64 words and groups of 4 and 8),
+// odd splits, and long runs.
 const std::vector<std::vector<uint64>>& splits() {
   static const std::vector<std::vector<uint64>> s = [] {
     std::vector<std::vector<uint64>> v;
@@ -49,6 +50,11 @@ const std::vector<std::vector<uint64>>& splits() {
     v.push_back({1, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59, 61, 67, 71});
     v.push_back({3, 1000, 1, 129, 2, 4097, 63, 64, 65, 126, 127, 128, 0, 255, 256, 257});
     v.push_back({31, 32, 33, 47, 48, 49, 95, 96, 97, 127, 128, 129, 191, 192, 193, 12345});
+    // Across the vector fills' threshold of 256 and their rounds of 32 and
+    // 64 mlfg6331_64 words.
+    std::vector<uint64> around;
+    for (uint64 n = 250; n <= 330; ++n) around.push_back(n);
+    v.push_back(around);
     v.push_back({100000});
     return v;
   }();
@@ -211,6 +217,7 @@ TEST(Mlfg6331_64Stream, EveryPathGivesTheRingLoopsDoubles) {
   tarn_rng::mlfg6331_64 moved(2, 9);
   ASSERT_EQ(moved.jumpToSubstream(77), tarn_rng::noError);
   ASSERT_EQ(moved.advance(1000003), tarn_rng::noError);
+  checkSplitsFrom(moved);
   for (uint64 skip = 0; skip < 63; ++skip) {
     SCOPED_TRACE(testing::Message() << "skip " << skip);
     tarn_rng::mlfg6331_64 g = moved;
@@ -225,5 +232,83 @@ TEST(Mlfg6331_64Stream, EveryPathGivesTheRingLoopsDoubles) {
     ASSERT_EQ(stateWords(g), stateWords(h));
   }
 }
+
+#if TARN_RNG_X86_DISPATCH
+// A ring of ones but for words whose deviates round to even at a tie, or
+// round to 1.0 and are pulled below it; the first draws are theirs.
+tarn_rng::mlfg6331_64 edgeWords() {
+  constexpr uint64 ONES = ~uint64{0};
+  const uint64 words[] = {ONES,                        // 2^64 - 1: 1.0, pulled below
+                          ONES - 1022,                 // 2^64 - 1023: 1.0 too
+                          ONES - 1024,                 // 2^64 - 1025: 1 - 2^-53
+                          (uint64{1} << 53) + 1,       // ties, to even below
+                          (uint64{1} << 53) + 3,       // and above
+                          (uint64{1} << 63) + 1025,    // just above a tie
+                          0x0000000100000001, 0xFFFFFFFF00000001, 3};
+  tarn_rng::mlfg6331_64 g(1);
+  tarn_rng::mlfg6331_64::State s;
+  g.getState(s);
+  const uint64 oldest = (s.lagIndex() + 1) % 63;
+  for (int j = 0; j < 63; ++j) s.lagTable(j) = 1;
+  for (std::size_t j = 0; j < sizeof(words) / sizeof(words[0]); ++j) {
+    s.lagTable(static_cast<int>((oldest + j) % 63)) = words[j];
+  }
+  EXPECT_EQ(g.setState(s), tarn_rng::noError);
+  return g;
+}
+
+// Both vector fills called directly, whatever this run's path: from every
+// newest slot, for numbers of rounds that move it by every residue class
+// the round lengths give (63 rounds of 32 or 64 words leave it in place),
+// the doubles of single draws and the ring and newest slot they leave.
+TEST(Mlfg6331_64Stream, BothVectorFillsEqualTheRingLoop) {
+  namespace k = simd::mlfg6331_64_kernel;
+  using FillFn = void (*)(uint64*, uint64&, double*, uint64);
+  struct Path {
+    const char* name;
+    simd::Simd needs;
+    uint64 roundLength;
+    FillFn fill;
+  };
+  const Path paths[] = {{"AVX2", simd::Simd::avx2, 32, k::fillAvx2},
+                        {"AVX-512", simd::Simd::avx512, 64, k::fillAvx512}};
+  const uint64 roundCounts[] = {1, 2, 3, 8, 62, 63, 64, 127};
+  tarn_rng::mlfg6331_64 moved(77, 4);
+  ASSERT_EQ(moved.jumpToSubstream(3), tarn_rng::noError);
+  const tarn_rng::mlfg6331_64 edges = edgeWords();
+  std::vector<double> first(3);
+  tarn_rng::mlfg6331_64(edges).randu(first.data(), first.size());
+  ASSERT_EQ(bitsOf(first), bitsOf(std::vector<double>(3, 0x1.fffffffffffffp-1)));
+  int ran = 0;
+  for (const Path& path : paths) {
+    if (simd::cpuSimd() < path.needs) continue;
+    ++ran;
+    for (uint64 skip = 0; skip < 2 * 63; ++skip) {
+      tarn_rng::mlfg6331_64 g = skip < 63 ? moved : edges;
+      ASSERT_EQ(g.advance(skip % 63), tarn_rng::noError);
+      for (uint64 rounds : roundCounts) {
+        SCOPED_TRACE(testing::Message() << path.name << (skip < 63 ? ", skip " : ", edge words, skip ")
+                                        << skip % 63 << ", " << rounds << " rounds");
+        tarn_rng::mlfg6331_64::State s;
+        g.getState(s);
+        uint64 newest = s.lagIndex();
+        std::vector<double> got(path.roundLength * rounds + 1, -1.0);
+        path.fill(&s.lagTable(0), newest, got.data(), rounds);
+        ASSERT_EQ(bitsOf(got.back()), bitsOf(-1.0));
+        got.pop_back();
+        tarn_rng::mlfg6331_64 h = g;
+        ASSERT_EQ(bitsOf(got), bitsOf(oneAtATime(g, got.size())));
+        std::vector<double> sink(got.size());
+        for (double& u : sink) h.randu(&u, 1);
+        s.lagIndex() = newest;
+        tarn_rng::mlfg6331_64 r = g;
+        ASSERT_EQ(r.setState(s), tarn_rng::noError);
+        ASSERT_EQ(stateWords(r), stateWords(h));
+      }
+    }
+  }
+  if (ran == 0) GTEST_SKIP() << "no AVX2 on this CPU";
+}
+#endif  // TARN_RNG_X86_DISPATCH
 
 }  // namespace
