@@ -76,6 +76,19 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
     return;
   }
   while (i < n) {
+    if (pos >= N && n - i >= N / 2) {
+      // A whole new array of values: regenerated and converted in one pass.
+      ++regenerations;
+      if (detail::mt::regenerateUniforms53(w, out + i)) {
+        i += N / 2;
+        continue;
+      }
+      // A zero value: those before it stand, its pair is dropped.
+      const uint32 done = detail::mt::uniforms53Portable(w, out + i, N / 2);
+      i += done;
+      pos = 2 * done + 2;
+      continue;
+    }
     if (pos >= N) regenerate();
     if (pos + 2 <= N) {
       // Whole pairs left in the array: no regeneration check per word. A

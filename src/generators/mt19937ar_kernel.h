@@ -123,6 +123,15 @@ inline void candidatesPortable(const uint32_t* w, bool fullPrecision, uint32_t* 
   }
 }
 
+// A whole array's worth of 53-bit values: regenerates w and writes the 312
+// values of the new array to out, as regeneratePortable then
+// uniforms53Portable(w, out, 312) would; returns false when one of them is
+// 0.0, out then being the caller's to write again.
+inline bool regenerateUniforms53Portable(uint32_t* w, double* out) {
+  regeneratePortable(w);
+  return uniforms53Portable(w, out, N / 2) == N / 2;
+}
+
 #if TARN_RNG_X86_DISPATCH
 // Values before out reaches a multiple of bytes (a power of two), at most
 // limit: the vector loops store on whole vectors, since a store across two
@@ -346,9 +355,10 @@ TARN_RNG_MT_AVX512 inline void uniforms32Avx512(const uint32_t* w, double* out, 
 
 TARN_RNG_MT_AVX512 inline __m512d uniform53x8Avx512(const uint32_t* w, __mmask8& zeros) {
   const __m512i t = temperAvx512(loadAvx512(w));
-  const __m512i z =
-      _mm512_or_si512(_mm512_slli_epi64(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), 21),
-                      _mm512_srli_epi64(t, 38));
+  // As pairBits53Avx2: the shift of w1 by a multiplication.
+  const __m512i z = _mm512_or_si512(
+      _mm512_mul_epu32(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), _mm512_set1_epi64(1 << 21)),
+      _mm512_srli_epi64(t, 38));
   zeros = static_cast<__mmask8>(zeros | _mm512_testn_epi64_mask(z, z));
   return _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M53));
 }
@@ -372,6 +382,38 @@ TARN_RNG_MT_AVX512 inline uint32_t uniforms53Avx512(const uint32_t* w, double* o
   for (; j + 8 <= pairs; j += 8) _mm512_storeu_pd(out + j, uniform53x8Avx512(w + 2 * j, zeros));
   if (zeros != 0) return uniforms53Portable(w, out, pairs);
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
+}
+
+// regenerateUniforms53 in one pass: each vector of new words is tempered
+// and converted while still in registers. The second segment's vectors start
+// at word 228, so that every vector holds whole pairs; the words they leave
+// (224 to 227, 612 to 623) are converted after, and the masked tails of
+// regenerateAvx512 become scalar steps. (With AVX2 the separate passes are
+// faster here.)
+TARN_RNG_MT_AVX512 inline void twistUniforms53Avx512(uint32_t* w, uint32_t k, uint32_t far,
+                                                     double* out, __mmask8& zeros) {
+  const __m512i x = twistAvx512(loadAvx512(w + k), loadAvx512(w + k + 1), loadAvx512(w + far));
+  _mm512_storeu_si512(w + k, x);
+  const __m512i t = temperAvx512(x);
+  const __m512i z = _mm512_or_si512(
+      _mm512_mul_epu32(_mm512_and_si512(t, _mm512_set1_epi64(0xFFFFFFE0)), _mm512_set1_epi64(1 << 21)),
+      _mm512_srli_epi64(t, 38));
+  zeros = static_cast<__mmask8>(zeros | _mm512_testn_epi64_mask(z, z));
+  _mm512_storeu_pd(out + k / 2, _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M53)));
+}
+
+TARN_RNG_MT_AVX512 inline bool regenerateUniforms53Avx512(uint32_t* w, double* out) {
+  __mmask8 zeros = 0;
+  uint32_t k = 0;
+  for (; k + 16 <= 224; k += 16) twistUniforms53Avx512(w, k, k + M, out, zeros);
+  for (; k < N - M; ++k) w[k] = twist(w[k], w[k + 1], w[k + M]);
+  w[k] = twist(w[k], w[k + 1], w[k + M - N]);
+  for (k = 228; k + 16 <= 612; k += 16) twistUniforms53Avx512(w, k, k + M - N, out, zeros);
+  for (; k < N - 1; ++k) w[k] = twist(w[k], w[k + 1], w[k + M - N]);
+  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+  if (zeros != 0) return false;
+  return uniforms53Portable(w + 224, out + 112, 2) == 2 &&
+         uniforms53Portable(w + 612, out + 306, 6) == 6;
 }
 
 TARN_RNG_MT_AVX512 inline void candidatesAvx512(const uint32_t* w, bool fullPrecision,
@@ -433,6 +475,17 @@ inline void uniforms32(const uint32_t* w, double* out, uint32_t n) {
   }
 #endif
   uniforms32Portable(w, out, n);
+}
+
+inline bool regenerateUniforms53(uint32_t* w, double* out) {
+#if TARN_RNG_X86_DISPATCH
+  if (useAvx512()) return regenerateUniforms53Avx512(w, out);
+  if (useAvx2()) {
+    regenerateAvx2(w);
+    return uniforms53Avx2(w, out, N / 2) == N / 2;
+  }
+#endif
+  return regenerateUniforms53Portable(w, out);
 }
 
 inline uint32_t uniforms53(const uint32_t* w, double* out, uint32_t pairs) {

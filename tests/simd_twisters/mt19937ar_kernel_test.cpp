@@ -32,14 +32,16 @@ struct Path {
   const char* name;
   Simd level;
   void (*regenerate)(uint32*);
+  bool (*regenerateUniforms53)(uint32*, double*);
   void (*uniforms32)(const uint32*, double*, uint32);
   uint32 (*uniforms53)(const uint32*, double*, uint32);
   void (*candidates)(const uint32*, bool, uint32*, double*, uint32);
 };
 const Path kPaths[] = {
-    {"avx2", Simd::avx2, mt::regenerateAvx2, mt::uniforms32Avx2, mt::uniforms53Avx2,
+    {"avx2", Simd::avx2, mt::regenerateAvx2, nullptr, mt::uniforms32Avx2, mt::uniforms53Avx2,
      mt::candidatesAvx2},
-    {"avx512", Simd::avx512, mt::regenerateAvx512, mt::uniforms32Avx512, mt::uniforms53Avx512,
+    {"avx512", Simd::avx512, mt::regenerateAvx512, mt::regenerateUniforms53Avx512,
+     mt::uniforms32Avx512, mt::uniforms53Avx512,
      mt::candidatesAvx512},
 };
 #endif
@@ -99,6 +101,34 @@ TEST_F(TwisterKernel, RegenerationMatchesThePortableLoop) {
         mt::regeneratePortable(a.data());
         p.regenerate(b.data());
         ASSERT_EQ(a, b) << "round " << round;
+      }
+    }
+  });
+}
+
+// Regeneration with the values of the new array in one pass, on arrays whose
+// new words hold zero pairs in each part of the pass: a vector of the first
+// segment, one of the second, and the words converted after the vectors.
+TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
+  const std::vector<uint32> w = randomWords(N, 4);
+  const std::vector<std::vector<uint32>> arrays = {
+      w,
+      withZeros(w, {0, 1, 2, 397, 398}),                       // new pair 0
+      withZeros(w, {73, 74, 75, 470, 471, 300, 301, 302}),     // new pair 150
+      withZeros(w, {224, 225, 226, 621, 622}),                 // new pair 112
+  };
+  forEachPath([&](const Path& p) {
+    if (p.regenerateUniforms53 == nullptr) return;
+    for (std::size_t c = 0; c < arrays.size(); ++c) {
+      std::vector<uint32> a = arrays[c], b = arrays[c];
+      std::vector<double> va(N / 2), vb(N / 2);
+      const bool okA = mt::regenerateUniforms53Portable(a.data(), va.data());
+      const bool okB = p.regenerateUniforms53(b.data(), vb.data());
+      ASSERT_EQ(a, b) << "array " << c;
+      ASSERT_EQ(okA, okB) << "array " << c;
+      ASSERT_EQ(okA, c == 0) << "array " << c;
+      if (okA) {
+        ASSERT_EQ(bitsOf(va), bitsOf(vb));
       }
     }
   });
@@ -226,7 +256,11 @@ std::vector<Start> starts() {
           {"last word", w, 623},  {"straddling zero", straddle, 623},
           {"zeros even", withZeros(w, {10, 11, 500, 501}), 0},
           {"zeros odd", withZeros(w, {11, 12, 501, 502}), 1},
-          {"zero run", run, 3}};
+          {"zero run", run, 3},
+          // Zero words in the first segment's vectors and in the words
+          // converted after them, once regenerated.
+          {"zeros after regeneration",
+           withZeros(w, {0, 1, 2, 397, 398, 224, 225, 226, 621, 622}), N}};
 }
 
 std::vector<double> drawn(mt19937ar& g, bool normal, std::size_t n) {
@@ -239,8 +273,9 @@ std::vector<double> drawn(mt19937ar& g, bool normal, std::size_t n) {
   return v;
 }
 
-// Requests of every length 0 to 200 one after the other, then a long one:
-// the splits fall on every offset of the array and across regenerations.
+// A long request, requests of every length 0 to 200 one after the other,
+// then a long one again: the splits fall on every offset of the array and
+// across regenerations.
 TEST(TwisterGenerator, MatchesTheModelOnEverySplitAndStart) {
   SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(tarn_rng::detail::simdLevel()));
   for (const Start& s : starts()) {
@@ -256,7 +291,8 @@ TEST(TwisterGenerator, MatchesTheModelOnEverySplitAndStart) {
         Model m;
         for (uint32 k = 0; k <= N; ++k) m.w[k] = st.elem[k];
         m.full = full;
-        std::vector<std::size_t> lengths;
+        // A whole array's worth first, then every short length.
+        std::vector<std::size_t> lengths = {5003};
         for (std::size_t n = 0; n <= 200; ++n) lengths.push_back(n);
         lengths.push_back(5003);
         for (std::size_t n : lengths) {
