@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "framework/portable_math.h"
 #include "support.h"
 
 namespace {
@@ -29,7 +30,8 @@ std::vector<double> oracleUniforms(uint32 current, std::size_t n) {
   return v;
 }
 
-// Marsaglia's polar method written out on the oracle's words.
+// Marsaglia's polar method written out on the oracle's words, with the log
+// the build's samplers use (TARN_RNG_MATH).
 std::vector<double> oracleNormals(uint32 current, std::size_t n) {
   std::minstd_rand0 e(current);
   std::vector<double> v(n);
@@ -42,7 +44,7 @@ std::vector<double> oracleNormals(uint32 current, std::size_t n) {
       const double b = (u2 + u2) - 1.0;
       s = b * b + a * a;
     } while (s > 1.0);
-    d = std::sqrt((std::log(s) * -2.0) / s) * a;
+    d = std::sqrt((tarn_rng::detail::samplerLog(s) * -2.0) / s) * a;
   }
   return v;
 }

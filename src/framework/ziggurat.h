@@ -12,6 +12,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "framework/portable_math.h"
 #include "framework/ziggurat_tables.h"
 
 namespace tarn_rng {
@@ -36,8 +37,8 @@ double zigguratTail(Source& source, double x) {
   do {
     const double u1 = source.uniform();
     const double u2 = source.uniform();
-    a = std::log(u1) * ZIGGURAT_INV_R;  // negative
-    b = std::log(u2) * -2.0;
+    a = detail::samplerLog(u1) * ZIGGURAT_INV_R;  // negative
+    b = detail::samplerLog(u2) * -2.0;
   } while (a * a >= b);
   return x < 0.0 ? a - ZIGGURAT_R : ZIGGURAT_R - a;
 }
@@ -58,7 +59,7 @@ double zigguratNormal(Source& source) {
     if (layer == 255) return zigguratTail(source, x);
     const double u = source.uniform();
     const double y = (zigguratF[layer] - zigguratF[layer + 1]) * u + zigguratF[layer + 1];
-    if (std::exp((x * -0.5) * x) > y) return x;
+    if (detail::samplerExp((x * -0.5) * x) > y) return x;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "framework/portable_math.h"
 #include "framework/simd.h"
 
 namespace tarn_rng {
@@ -125,7 +126,7 @@ void mcg16807::randn(double* out, uint64 n) {
       s = b * b + a * a;
     } while (s > 1.0);
     // s == 0 would need u = 0.5 exactly, which no recurrence value gives.
-    const double t = (std::log(s) * -2.0) / s;
+    const double t = (detail::samplerLog(s) * -2.0) / s;
     out[i] = std::sqrt(t) * a;
   }
   current = x;

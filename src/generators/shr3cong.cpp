@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "framework/portable_math.h"
 #include "framework/simd.h"
 #include "framework/xorshift.h"
 
@@ -111,18 +112,18 @@ double normalDeviate(Words& w) {
   if (s <= C1) return x;
 
   const double q = B - (wpos * B);
-  if (y > CC - std::exp((q * -0.5) * q) * AA) return x > 0 ? q : -q;
-  if (std::exp((x * -0.5) * x) >= std::exp((V[k + 1] * -0.5) * V[k + 1]) + (y * PC) / V[k + 1]) {
+  if (y > CC - detail::samplerExp((q * -0.5) * q) * AA) return x > 0 ? q : -q;
+  if (detail::samplerExp((x * -0.5) * x) >= detail::samplerExp((V[k + 1] * -0.5) * V[k + 1]) + (y * PC) / V[k + 1]) {
     return x;
   }
 
   double t;
   double b;
   do {
-    const double a = std::log(openUniform(w.step()));
+    const double a = detail::samplerLog(openUniform(w.step()));
     const double y2 = openUniform(w.step());
     t = a / XN;
-    b = std::log(y2) * -2.0;
+    b = detail::samplerLog(y2) * -2.0;
   } while (!(t * t < b));
   return x > 0 ? XN - t : t - XN;
 }
