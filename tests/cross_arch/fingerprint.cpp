@@ -1,6 +1,7 @@
-// Prints, per generator of the list, a hash of the bit patterns of long runs
-// of uniform and normal deviates and of the draws after jumps. Built natively
-// and for another CPU, the two outputs must be identical.
+// Prints the build's math mode and, per generator of the list, a hash of the
+// bit patterns of long runs of uniform and normal deviates and of the draws
+// after jumps. Built natively and for another CPU, the two outputs must be
+// identical; in the portable math mode also under the other libm variant.
 #include <tarn_rng/tarn_rng.h>
 
 #include <cinttypes>
@@ -52,6 +53,7 @@ void fingerprint(const char* name, G g) {
 }  // namespace
 
 int main() {
+  std::printf("math %s\n", mathMode());
   forEachGenerator([](auto tag) {
     using G = typename decltype(tag)::type;
     if constexpr (isStreamGenerator<G>) {
