@@ -75,6 +75,21 @@ def load(path):
     return medians, data["context"]
 
 
+def load_times(path):
+    """{run_name: (median time in ns, its counters)} of a run, or {}."""
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except OSError:
+        return {}
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    out = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            out[b["run_name"]] = (b["real_time"] * scale[b["time_unit"]], b)
+    return out
+
+
 def split(run_name):
     """'mt19937ar/randu/full/clean/1000' -> ('mt19937ar/randu/full', 'clean', 1000)."""
     parts = run_name.split("/")
@@ -158,6 +173,8 @@ class Run:
             self.anchors[r], _ = load(os.path.join(directory, f"anchors_{r}.json"))
         self.single, _ = load(os.path.join(directory, "single_draw.json"))
         self.dists, _ = load(os.path.join(directory, "distributions.json"))
+        self.jumps = load_times(os.path.join(directory, "jumps_mrg32k3a.json"))
+        self.jumps.update(load_times(os.path.join(directory, "jumps_mlfg6331_64.json")))
         with open(os.path.join(directory, "numpy.json")) as f:
             numpy = json.load(f)
         self.numpy_version = numpy["numpy_version"]
@@ -302,6 +319,32 @@ def dist_table(run):
     return "\n".join(lines)
 
 
+def jumps_table(run):
+    j = run.jumps
+
+    def us(key):
+        return j[key][0] / 1e3 if key in j else None
+
+    rows = ["| Operation | Time (µs) | Compared with |", "|---|---|---|"]
+    jump = us("mrg32k3a/jumpToSubstream/2^51-1")
+    draws = j.get("mrg32k3a/randu/coarse/2000")
+    draws_us = draws[0] / 1e3 if draws else None
+    compared = (f"{jump / draws_us:.2f} × drawing 2000 coarse values ({fmt(draws_us)} µs)"
+                if jump and draws_us else "")
+    rows.append(f"| `mrg32k3a::jumpToSubstream(2^51 − 1)` | {fmt(jump)} | {compared} |")
+    rows.append("| `mrg32k3a::advance(2^64 − 1)`, coarse / full precision | "
+                f"{pair(us('mrg32k3a/advance/coarse/-1'), us('mrg32k3a/advance/fullPrecision/-1'))}"
+                " | |")
+    for key, what in (("mlfg6331_64/jumpToSubstream(2^51-2)/manual_time",
+                       "`mlfg6331_64::jumpToSubstream(2^51 − 2)`"),
+                      ("mlfg6331_64/advance(2^64-1)/manual_time",
+                       "`mlfg6331_64::advance(2^64 − 1)`")):
+        ratio = j[key][1].get("draws_1e4") if key in j else None
+        rows.append(f"| {what} | {fmt(us(key))} | "
+                    f"{f'{ratio:.2f} × drawing 10⁴ values' if ratio else ''} |")
+    return "\n".join(rows)
+
+
 def chart(run, path):
     fills = run.fill_names
     n = SIZES[1]
@@ -359,6 +402,11 @@ def markdown(run, args):
                           lambda r: run.ours(fill, SIZES[1], cap, "clean", r))
             if x is not None and x > 1.1:
                 worst_dirty.append(f"{label(fill)} ({run.paths[cap]}, {x:.2f} ×)")
+    behind = []
+    for fill in run.fill_names:
+        x = run.ratio(lambda r: run.ours(fill, SIZES[1], r=r), lambda r: run.limit(fill, SIZES[1], r))
+        if x is not None and x > 1.05:
+            behind.append(f"{label(fill)} ({x:.2f} ×)")
     single = open_section(args.markdown, "One value at a time")
     dists = open_section(args.markdown, "Distributions")
     out = f"""# Benchmark figures
@@ -394,6 +442,9 @@ ones.
 
 {fills_table(run)}
 
+{"Slower than its limit at 10⁶ values on the widest path: " + "; ".join(behind) + "."
+ if behind else "Every fill with a limit loop is at or below it at 10⁶ values on the widest path."}
+
 {"Dirty upper state costs more than 1.1 × in: " + "; ".join(worst_dirty) + "."
  if worst_dirty else "No fill runs more than 1.1 × slower with dirty upper state."}
 
@@ -419,7 +470,15 @@ figures timed minutes apart.
 `bench_distributions`, one run, ns per value over 10⁴ values:
 
 {dist_table(run)}
-{dists_outro(dists)}"""
+{dists_outro(dists)}
+## Jumps
+
+`bench_mrg32k3a` and `bench_mlfg6331_64`, one run each, filtered to the
+jumps and the draws they are set beside (the `mlfg6331_64` ones time a fill
+of 10⁴ values right after every jump):
+
+{jumps_table(run)}
+"""
     return out
 
 
