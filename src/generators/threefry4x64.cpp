@@ -13,7 +13,7 @@
 //   position and never shows in the State.
 //   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
 //   Kernels: runs of blocks go through threefry4x64_kernel.h, which picks
-//            at run time a portable loop (four blocks at a time), AVX2
+//            at run time a portable loop (two blocks at a time), AVX2
 //            (twelve blocks in three vectors) or AVX-512 (32 blocks in four
 //            vectors of eight); all give the same doubles, and a group that
 //            would carry out of c0 takes the portable loop.

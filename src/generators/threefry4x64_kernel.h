@@ -1,6 +1,7 @@
 // Threefry4x64-20 as a pure function of key and counter, and the fill loops
 // that turn runs of consecutive blocks into doubles, chosen at run time:
-//   portable  four independent blocks at a time in general registers;
+//   portable  two independent blocks at a time (four on AArch64), all
+//             their words in general registers;
 //   AVX2      one block per 64-bit lane, three vectors of four blocks in
 //             flight, the rotations by 16, 32 and 40 as byte shuffles;
 //   AVX-512   eight blocks per register, four registers in flight, native
@@ -121,12 +122,22 @@ inline void block(const uint64_t (&key)[4], const uint64_t (&counter)[4], uint64
 // The double of an output word: its top 53 bits.
 inline double wordToUniform(uint64_t w) { return toOpenUnit53(w >> 11); }
 
+// Blocks the portable loop runs side by side. A block's rounds are a chain
+// of two dependent operations each, and two blocks already give more
+// independent work than the integer units take; four would keep sixteen
+// words live, more than the fifteen general registers of x86-64, and GCC
+// then spills words inside the rounds. AArch64's 31 registers hold four.
+#if defined(__x86_64__) || defined(__i386__)
+constexpr std::size_t PORTABLE_BLOCKS = 2;
+#else
+constexpr std::size_t PORTABLE_BLOCKS = 4;
+#endif
+
 // Writes the 4 * blocks doubles of the blocks at c, c + 1, ... and moves c
-// past them (mod 2^256). Four independent blocks at a time hide the
-// latency of each block's chain of rounds.
+// past them (mod 2^256).
 inline void fillPortable(const uint64_t (&key)[4], uint64_t (&c)[4], double* out,
                          uint64_t blocks) {
-  constexpr std::size_t B = 4;
+  constexpr std::size_t B = PORTABLE_BLOCKS;
   const Schedule s = schedule(key);
   for (; blocks >= B; blocks -= B, out += 4 * B) {
     uint64_t x[B][4];
