@@ -67,6 +67,13 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
   uint64 i = 0;
   if (!fullPrecision) {
     while (i < n) {
+      if (pos >= N && n - i >= N) {
+        // A whole new array of values: regenerated and converted in one pass.
+        ++regenerations;
+        detail::mt::regenerateUniforms32(w, out + i);
+        i += N;
+        continue;
+      }
       if (pos >= N) regenerate();
       const uint32 run = static_cast<uint32>(std::min<uint64>(n - i, N - pos));
       detail::mt::uniforms32(w + pos, out + i, run);

@@ -123,6 +123,14 @@ inline void candidatesPortable(const uint32_t* w, bool fullPrecision, uint32_t* 
   }
 }
 
+// A whole array's worth of 32-bit values: regenerates w and writes the 624
+// values of the new array to out, as regeneratePortable then
+// uniforms32Portable(w, out, 624) would.
+inline void regenerateUniforms32Portable(uint32_t* w, double* out) {
+  regeneratePortable(w);
+  uniforms32Portable(w, out, N);
+}
+
 // A whole array's worth of 53-bit values: regenerates w and writes the 312
 // values of the new array to out, as regeneratePortable then
 // uniforms53Portable(w, out, 312) would; returns false when one of them is
@@ -384,6 +392,29 @@ TARN_RNG_MT_AVX512 inline uint32_t uniforms53Avx512(const uint32_t* w, double* o
   return j + uniforms53Portable(w + 2 * j, out + j, pairs - j);
 }
 
+// Sixteen new words at k into the array, their values into out.
+TARN_RNG_MT_AVX512 inline void twistUniforms32Avx512(uint32_t* w, uint32_t k, uint32_t far,
+                                                     double* out) {
+  const __m512i x = twistAvx512(loadAvx512(w + k), loadAvx512(w + k + 1), loadAvx512(w + far));
+  _mm512_storeu_si512(w + k, x);
+  const __m512i t = temperAvx512(x);
+  _mm512_storeu_pd(out + k, uniform32x8Avx512(_mm512_castsi512_si256(t)));
+  _mm512_storeu_pd(out + k + 8, uniform32x8Avx512(_mm512_extracti64x4_epi64(t, 1)));
+}
+
+// regenerateUniforms32 in one pass, as regenerateUniforms53Avx512 below; the
+// words the vectors leave are 224 to 226 and 611 to 623.
+TARN_RNG_MT_AVX512 inline void regenerateUniforms32Avx512(uint32_t* w, double* out) {
+  uint32_t k = 0;
+  for (; k + 16 <= 224; k += 16) twistUniforms32Avx512(w, k, k + M, out);
+  for (; k < N - M; ++k) w[k] = twist(w[k], w[k + 1], w[k + M]);
+  for (; k + 16 <= N - 1; k += 16) twistUniforms32Avx512(w, k, k + M - N, out);
+  for (; k < N - 1; ++k) w[k] = twist(w[k], w[k + 1], w[k + M - N]);
+  w[N - 1] = twist(w[N - 1], w[0], w[M - 1]);
+  uniforms32Portable(w + 224, out + 224, 3);
+  uniforms32Portable(w + 611, out + 611, 13);
+}
+
 // regenerateUniforms53 in one pass: each vector of new words is tempered
 // and converted while still in registers. The second segment's vectors start
 // at word 228, so that every vector holds whole pairs; the words they leave
@@ -475,6 +506,17 @@ inline void uniforms32(const uint32_t* w, double* out, uint32_t n) {
   }
 #endif
   uniforms32Portable(w, out, n);
+}
+
+inline void regenerateUniforms32(uint32_t* w, double* out) {
+#if TARN_RNG_X86_DISPATCH
+  if (useAvx512()) return regenerateUniforms32Avx512(w, out);
+  if (useAvx2()) {
+    regenerateAvx2(w);
+    return uniforms32Avx2(w, out, N);
+  }
+#endif
+  regenerateUniforms32Portable(w, out);
 }
 
 inline bool regenerateUniforms53(uint32_t* w, double* out) {

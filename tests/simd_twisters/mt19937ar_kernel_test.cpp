@@ -32,15 +32,17 @@ struct Path {
   const char* name;
   Simd level;
   void (*regenerate)(uint32*);
+  void (*regenerateUniforms32)(uint32*, double*);
   bool (*regenerateUniforms53)(uint32*, double*);
   void (*uniforms32)(const uint32*, double*, uint32);
   uint32 (*uniforms53)(const uint32*, double*, uint32);
   void (*candidates)(const uint32*, bool, uint32*, double*, uint32);
 };
 const Path kPaths[] = {
-    {"avx2", Simd::avx2, mt::regenerateAvx2, nullptr, mt::uniforms32Avx2, mt::uniforms53Avx2,
+    {"avx2", Simd::avx2, mt::regenerateAvx2, nullptr, nullptr, mt::uniforms32Avx2, mt::uniforms53Avx2,
      mt::candidatesAvx2},
-    {"avx512", Simd::avx512, mt::regenerateAvx512, mt::regenerateUniforms53Avx512,
+    {"avx512", Simd::avx512, mt::regenerateAvx512, mt::regenerateUniforms32Avx512,
+     mt::regenerateUniforms53Avx512,
      mt::uniforms32Avx512, mt::uniforms53Avx512,
      mt::candidatesAvx512},
 };
@@ -106,7 +108,8 @@ TEST_F(TwisterKernel, RegenerationMatchesThePortableLoop) {
   });
 }
 
-// Regeneration with the values of the new array in one pass, on arrays whose
+// Regeneration with the values of the new array in one pass (53-bit and
+// 32-bit), on arrays whose
 // new words hold zero pairs in each part of the pass: a vector of the first
 // segment, one of the second, and the words converted after the vectors.
 TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
@@ -118,7 +121,7 @@ TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
       withZeros(w, {224, 225, 226, 621, 622}),                 // new pair 112
   };
   forEachPath([&](const Path& p) {
-    if (p.regenerateUniforms53 == nullptr) return;
+    if (p.regenerateUniforms53 == nullptr || p.regenerateUniforms32 == nullptr) return;
     for (std::size_t c = 0; c < arrays.size(); ++c) {
       std::vector<uint32> a = arrays[c], b = arrays[c];
       std::vector<double> va(N / 2), vb(N / 2);
@@ -130,6 +133,13 @@ TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
       if (okA) {
         ASSERT_EQ(bitsOf(va), bitsOf(vb));
       }
+      a = arrays[c];
+      b = arrays[c];
+      std::vector<double> ua(N), ub(N);
+      mt::regenerateUniforms32Portable(a.data(), ua.data());
+      p.regenerateUniforms32(b.data(), ub.data());
+      ASSERT_EQ(a, b) << "array " << c;
+      ASSERT_EQ(bitsOf(ua), bitsOf(ub)) << "array " << c;
     }
   });
 }
