@@ -162,6 +162,24 @@ struct TwisterDraw {
   void uniforms(double* out, uint64 n) { twister.uniforms(fullPrecision, out, n); }
 };
 
+// The accepted candidates at p, p + 2, ... below limit, at most room of them,
+// to out; returns how many, p moved past them. Kept small, so that its few
+// values stay in registers.
+inline uint64 acceptRun(const uint32* t, const double* v, uint32& p, uint32 limit, double* out,
+                        uint64 room) {
+  const uint64 pairs = (limit - p + 1) / 2;
+  const uint64 count = pairs < room ? pairs : room;
+  uint32 q = p;
+  uint64 k = 0;
+  for (; k < count; ++k, q += 2) {
+    double x;
+    if (!detail::mt::fastDeviate(t[q + 1] >> 24, v[q], x)) break;
+    out[k] = x;
+  }
+  p = q;
+  return k;
+}
+
 // n normals, the same as the sampler run on each in turn. The candidates at
 // every word from the position on are computed ahead (tempered words t and
 // values v, by absolute position); accepted ones are handed out until a
@@ -189,11 +207,7 @@ void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
     const uint64 regenerations = twister.regenerations;
     uint32 p = start;
     for (;;) {
-      for (; p < limit && i < n; p += 2) {
-        double x;
-        if (!detail::mt::fastDeviate(t[p + 1] >> 24, v[p], x)) break;
-        out[i++] = x;
-      }
+      if (p < limit) i += acceptRun(t, v, p, limit, out + i, n - i);
       twister.pos = p;
       if (i == n || p >= limit) break;
       SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
