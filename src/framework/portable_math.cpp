@@ -304,8 +304,9 @@ bool fixedRound(const Fixed& y, int64_t eps, int k, bool negative, int n, double
   return true;
 }
 
-// e^x for 2^-60 <= |x|, -746 < x < 709.79.
-double expFixed(double x) {
+// e^x for 2^-60 <= |x|, -746 < x < 709.79. Out of line, so that the fast
+// path does not carry the words of this one in its frame.
+[[gnu::noinline]] double expFixed(double x) {
   const bool negative = x < 0;
   // k = floor(x / ln2), corrected below so that r = x - k ln2 >= 0.
   const double kd = x * (EXP_INV_LN2_256 * 0x1p-8);
@@ -360,8 +361,8 @@ double expFixed(double x) {
   return last;  // not reached: every result is decided well before
 }
 
-// log x for finite x > 0, x != 1.
-double logFixed(double x) {
+// log x for finite x > 0, x != 1. Out of line, as expFixed.
+[[gnu::noinline]] double logFixed(double x) {
   uint64_t u = bitsOf(x);
   int e = static_cast<int>(u >> 52) - 1023;
   uint64_t a = u & 0xFFFFFFFFFFFFFu;
