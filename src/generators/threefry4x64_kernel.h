@@ -38,89 +38,118 @@ inline Schedule schedule(const uint64_t (&key)[4]) {
 
 inline uint64_t rotl(uint64_t x, unsigned r) { return (x << r) | (x >> (64 - r)); }
 
-// Keeps a word in a general register. Without it compilers pack the words
-// of a block into SSE2 vectors, which have no 64-bit rotation, and the loop
-// runs at a third of its speed.
-inline void inRegister(uint64_t& w0, uint64_t& w1, uint64_t& w2, uint64_t& w3) {
+// The four words of one block. Named words and rounds written without
+// loops leave nothing for the compiler to unroll: arrays of words indexed
+// in loops stay in memory until the loops are unrolled, which GCC does not
+// do at -O2.
+struct Block {
+  uint64_t w0, w1, w2, w3;
+};
+
+// The portable rounds must inline into the fill loop, or the blocks' words
+// would sit behind references.
 #if defined(__GNUC__)
-  __asm__("" : "+r"(w0), "+r"(w1), "+r"(w2), "+r"(w3));
+#define TARN_RNG_THREEFRY_INLINE __attribute__((always_inline)) inline
 #else
-  (void)w0, (void)w1, (void)w2, (void)w3;
+#define TARN_RNG_THREEFRY_INLINE inline
 #endif
-}
 
-// Rounds on B independent blocks. The rotation pairs are those of
-// Threefish-256: (14,16) (52,57) (23,40) (5,37) (25,33) (46,12) (58,22) (32,32).
-template <unsigned A, unsigned R>
-inline void mixEven(uint64_t& x0, uint64_t& x1, uint64_t& x2, uint64_t& x3) {
-  x0 += x1;
-  x1 = rotl(x1, A) ^ x0;
-  x2 += x3;
-  x3 = rotl(x3, R) ^ x2;
-  inRegister(x0, x1, x2, x3);
-}
-
-template <unsigned A, unsigned R>
-inline void mixOdd(uint64_t& x0, uint64_t& x1, uint64_t& x2, uint64_t& x3) {
-  x0 += x3;
-  x3 = rotl(x3, A) ^ x0;
-  x2 += x1;
-  x1 = rotl(x1, R) ^ x2;
-  inRegister(x0, x1, x2, x3);
-}
-
-template <unsigned A, unsigned R, std::size_t B>
-inline void mixEven(uint64_t (&x)[B][4]) {
-  for (std::size_t b = 0; b < B; ++b) mixEven<A, R>(x[b][0], x[b][1], x[b][2], x[b][3]);
-}
-
-template <unsigned A, unsigned R, std::size_t B>
-inline void mixOdd(uint64_t (&x)[B][4]) {
-  for (std::size_t b = 0; b < B; ++b) mixOdd<A, R>(x[b][0], x[b][1], x[b][2], x[b][3]);
-}
-
-// Key injection number j, after every fourth round.
-template <unsigned J, std::size_t B>
-inline void inject(uint64_t (&x)[B][4], const Schedule& s) {
-  for (std::size_t b = 0; b < B; ++b) {
-    x[b][0] += s.ks[J % 5];
-    x[b][1] += s.ks[(J + 1) % 5];
-    x[b][2] += s.ks[(J + 2) % 5];
-    x[b][3] += s.ks[(J + 3) % 5] + J;
-    inRegister(x[b][0], x[b][1], x[b][2], x[b][3]);
-  }
-}
-
-// Twenty rounds on counters already keyed with injection 0. Inlined, so
-// that the blocks' words stay in registers rather than behind a reference.
-template <std::size_t B>
+// Keeps a block's words in general registers. Without it compilers pack
+// them into SSE2 vectors, which have no 64-bit rotation, and the loop runs
+// at a third of its speed.
+TARN_RNG_THREEFRY_INLINE void inRegister(Block& x) {
 #if defined(__GNUC__)
-__attribute__((always_inline))
+  __asm__("" : "+r"(x.w0), "+r"(x.w1), "+r"(x.w2), "+r"(x.w3));
+#else
+  (void)x;
 #endif
-inline void rounds20(uint64_t (&x)[B][4], const Schedule& s) {
-  mixEven<14, 16>(x); mixOdd<52, 57>(x); mixEven<23, 40>(x); mixOdd<5, 37>(x);
-  inject<1>(x, s);
-  mixEven<25, 33>(x); mixOdd<46, 12>(x); mixEven<58, 22>(x); mixOdd<32, 32>(x);
-  inject<2>(x, s);
-  mixEven<14, 16>(x); mixOdd<52, 57>(x); mixEven<23, 40>(x); mixOdd<5, 37>(x);
-  inject<3>(x, s);
-  mixEven<25, 33>(x); mixOdd<46, 12>(x); mixEven<58, 22>(x); mixOdd<32, 32>(x);
-  inject<4>(x, s);
-  mixEven<14, 16>(x); mixOdd<52, 57>(x); mixEven<23, 40>(x); mixOdd<5, 37>(x);
-  inject<5>(x, s);
+}
+
+// The rotation pairs are those of Threefish-256:
+// (14,16) (52,57) (23,40) (5,37) (25,33) (46,12) (58,22) (32,32).
+template <unsigned A, unsigned R>
+TARN_RNG_THREEFRY_INLINE void mixEven(Block& x) {
+  x.w0 += x.w1;
+  x.w1 = rotl(x.w1, A) ^ x.w0;
+  x.w2 += x.w3;
+  x.w3 = rotl(x.w3, R) ^ x.w2;
+  inRegister(x);
+}
+
+template <unsigned A, unsigned R>
+TARN_RNG_THREEFRY_INLINE void mixOdd(Block& x) {
+  x.w0 += x.w3;
+  x.w3 = rotl(x.w3, A) ^ x.w0;
+  x.w2 += x.w1;
+  x.w1 = rotl(x.w1, R) ^ x.w2;
+  inRegister(x);
+}
+
+// Key injection number J, after every fourth round.
+template <unsigned J>
+TARN_RNG_THREEFRY_INLINE void inject(Block& x, const Schedule& s) {
+  x.w0 += s.ks[J % 5];
+  x.w1 += s.ks[(J + 1) % 5];
+  x.w2 += s.ks[(J + 2) % 5];
+  x.w3 += s.ks[(J + 3) % 5] + J;
+  inRegister(x);
+}
+
+// Each round on every block before the next round, so that the blocks'
+// chains interleave.
+template <class... Blocks>
+TARN_RNG_THREEFRY_INLINE void quadLow(Blocks&... x) {
+  (mixEven<14, 16>(x), ...);
+  (mixOdd<52, 57>(x), ...);
+  (mixEven<23, 40>(x), ...);
+  (mixOdd<5, 37>(x), ...);
+}
+
+template <class... Blocks>
+TARN_RNG_THREEFRY_INLINE void quadHigh(Blocks&... x) {
+  (mixEven<25, 33>(x), ...);
+  (mixOdd<46, 12>(x), ...);
+  (mixEven<58, 22>(x), ...);
+  (mixOdd<32, 32>(x), ...);
+}
+
+// Twenty rounds on independent blocks already keyed with injection 0.
+template <class... Blocks>
+TARN_RNG_THREEFRY_INLINE void rounds20(const Schedule& s, Blocks&... x) {
+  quadLow(x...); (inject<1>(x, s), ...);
+  quadHigh(x...); (inject<2>(x, s), ...);
+  quadLow(x...); (inject<3>(x, s), ...);
+  quadHigh(x...); (inject<4>(x, s), ...);
+  quadLow(x...); (inject<5>(x, s), ...);
+}
+
+// The counter c keyed with injection 0; c moves on to the next block.
+TARN_RNG_THREEFRY_INLINE Block keyedCounter(uint64_t (&c)[4], const Schedule& s) {
+  const Block x{c[0] + s.ks[0], c[1] + s.ks[1], c[2] + s.ks[2], c[3] + s.ks[3]};
+  incrementCounter(c);
+  return x;
 }
 
 // The block for one counter: out = Threefry4x64-20(counter, key).
 inline void block(const uint64_t (&key)[4], const uint64_t (&counter)[4], uint64_t (&out)[4]) {
   const Schedule s = schedule(key);
-  uint64_t x[1][4];
-  for (int i = 0; i < 4; ++i) x[0][i] = counter[i] + s.ks[i];
-  rounds20(x, s);
-  for (int i = 0; i < 4; ++i) out[i] = x[0][i];
+  uint64_t c[4] = {counter[0], counter[1], counter[2], counter[3]};
+  Block x = keyedCounter(c, s);
+  rounds20(s, x);
+  out[0] = x.w0, out[1] = x.w1, out[2] = x.w2, out[3] = x.w3;
 }
 
 // The double of an output word: its top 53 bits.
 inline double wordToUniform(uint64_t w) { return toOpenUnit53(w >> 11); }
+
+TARN_RNG_THREEFRY_INLINE void storeBlock(const Block& x, double* out) {
+  out[0] = wordToUniform(x.w0);
+  out[1] = wordToUniform(x.w1);
+  out[2] = wordToUniform(x.w2);
+  out[3] = wordToUniform(x.w3);
+}
+
+#undef TARN_RNG_THREEFRY_INLINE
 
 // Blocks the portable loop runs side by side. A block's rounds are a chain
 // of two dependent operations each, and two blocks already give more
@@ -128,34 +157,33 @@ inline double wordToUniform(uint64_t w) { return toOpenUnit53(w >> 11); }
 // words live, more than the fifteen general registers of x86-64, and GCC
 // then spills words inside the rounds. AArch64's 31 registers hold four.
 #if defined(__x86_64__) || defined(__i386__)
-constexpr std::size_t PORTABLE_BLOCKS = 2;
+constexpr uint64_t PORTABLE_BLOCKS = 2;
 #else
-constexpr std::size_t PORTABLE_BLOCKS = 4;
+constexpr uint64_t PORTABLE_BLOCKS = 4;
 #endif
 
 // Writes the 4 * blocks doubles of the blocks at c, c + 1, ... and moves c
 // past them (mod 2^256).
 inline void fillPortable(const uint64_t (&key)[4], uint64_t (&c)[4], double* out,
                          uint64_t blocks) {
-  constexpr std::size_t B = PORTABLE_BLOCKS;
   const Schedule s = schedule(key);
-  for (; blocks >= B; blocks -= B, out += 4 * B) {
-    uint64_t x[B][4];
-    for (std::size_t b = 0; b < B; ++b) {
-      for (int i = 0; i < 4; ++i) x[b][i] = c[i] + s.ks[i];
-      incrementCounter(c);
+  for (; blocks >= PORTABLE_BLOCKS; blocks -= PORTABLE_BLOCKS, out += 4 * PORTABLE_BLOCKS) {
+    Block x0 = keyedCounter(c, s), x1 = keyedCounter(c, s);
+    if constexpr (PORTABLE_BLOCKS == 2) {
+      rounds20(s, x0, x1);
+    } else {
+      Block x2 = keyedCounter(c, s), x3 = keyedCounter(c, s);
+      rounds20(s, x0, x1, x2, x3);
+      storeBlock(x2, out + 8);
+      storeBlock(x3, out + 12);
     }
-    rounds20(x, s);
-    for (std::size_t b = 0; b < B; ++b) {
-      for (int i = 0; i < 4; ++i) out[4 * b + i] = wordToUniform(x[b][i]);
-    }
+    storeBlock(x0, out);
+    storeBlock(x1, out + 4);
   }
   for (; blocks > 0; --blocks, out += 4) {
-    uint64_t x[1][4];
-    for (int i = 0; i < 4; ++i) x[0][i] = c[i] + s.ks[i];
-    incrementCounter(c);
-    rounds20(x, s);
-    for (int i = 0; i < 4; ++i) out[i] = wordToUniform(x[0][i]);
+    Block x = keyedCounter(c, s);
+    rounds20(s, x);
+    storeBlock(x, out);
   }
 }
 
