@@ -136,20 +136,32 @@ class BlockSource {
 // in a register and no regeneration check per value; a rejected candidate,
 // or one straddling a regeneration, goes through the whole sampler from the
 // same index.
+// The accepted candidates of the block from index k on, at most room of
+// them, to out; returns how many, k moved past them. Kept small, so that its
+// few values stay in registers.
+inline uint64 acceptRun(const unsigned char* block, uint32& k, double* out, uint64 room) {
+  const uint64 pairs = (BLOCK - k) / 2;
+  const uint64 count = pairs < room ? pairs : room;
+  uint32 q = k;
+  uint64 j = 0;
+  for (; j < count; ++j, q += 2) {
+    unsigned layer;
+    double v;
+    double x;
+    detail::dsfmt::candidate(blockBits(block, q), blockBits(block, q + 1), layer, v);
+    if (!detail::dsfmt::fastDeviate(layer, v, x)) break;
+    out[j] = x;
+  }
+  k = q;
+  return j;
+}
+
 void fastNormals(BlockSource& source, double* out, uint64 n) {
   uint64 i = 0;
   while (i < n) {
     if (source.index >= BLOCK) source.regenerateBlock();
     uint32 k = source.index;
-    for (; k + 2 <= BLOCK && i < n; k += 2) {
-      unsigned layer;
-      double v;
-      double x;
-      detail::dsfmt::candidate(blockBits(source.block, k), blockBits(source.block, k + 1), layer,
-                               v);
-      if (!detail::dsfmt::fastDeviate(layer, v, x)) break;
-      out[i++] = x;
-    }
+    i += acceptRun(source.block, k, out + i, n - i);
     source.index = k;
     if (i == n || k == BLOCK) continue;
     out[i++] = detail::zigguratNormal(source);
