@@ -80,11 +80,14 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) inline void fillAv
 }
 
 // x * y mod 2^64 for four lanes: with x = xh 2^32 + xl, the product is
-// xl yl + (xh yl + xl yh) 2^32, the high products dropping out.
+// xl yl + (xh yl + xl yh) 2^32, the high products dropping out. The high
+// halves come down by swapping the halves of each lane, not by a shift:
+// clang reads shifts and 32-bit multiplies as a 64-bit multiply and lowers
+// it again, with a fourth multiply.
 __attribute__((target("avx2"), always_inline)) inline __m256i mulAvx2(__m256i x, __m256i y) {
   const __m256i low = _mm256_mul_epu32(x, y);
-  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), y),
-                                         _mm256_mul_epu32(x, _mm256_srli_epi64(y, 32)));
+  const __m256i cross = _mm256_add_epi64(_mm256_mul_epu32(_mm256_shuffle_epi32(x, 0xB1), y),
+                                         _mm256_mul_epu32(x, _mm256_shuffle_epi32(y, 0xB1)));
   return _mm256_add_epi64(low, _mm256_slli_epi64(cross, 32));
 }
 
