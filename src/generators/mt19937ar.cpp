@@ -180,12 +180,12 @@ inline uint64 acceptRun(const uint32* t, const double* v, uint32& p, uint32 limi
   return k;
 }
 
-// n normals, the same as the sampler run on each in turn. The candidates at
-// every word from the position on are computed ahead (tempered words t and
-// values v, by absolute position); accepted ones are handed out until a
-// rejection, where the whole sampler runs from that position, and the
-// hand-out goes on from wherever it left the position, until the array is
-// regenerated.
+// n normals, the same as the sampler run on each in turn. The candidates
+// from the position on are computed ahead (tempered words t and values v, by
+// absolute position; 53-bit ones at the position's parity only); accepted
+// ones are handed out until a rejection, where the whole sampler runs from
+// that position, and the hand-out goes on from wherever it left the
+// position, until the array is regenerated.
 void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
   uint32 t[N];
   double v[N];
@@ -212,7 +212,13 @@ void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
       if (i == n || p >= limit) break;
       SamplerSource<TwisterDraw> source{{twister, fullPrecision}, fullPrecision};
       out[i++] = detail::zigguratNormal(source);
-      if (twister.regenerations != regenerations) break;
+      // 53-bit candidates were computed at the start's parity only. Short of
+      // a regeneration, every 53-bit draw takes an even number of words, so
+      // the parity holds; the check keeps the candidates right regardless.
+      if (twister.regenerations != regenerations ||
+          (fullPrecision && ((twister.pos - start) & 1) != 0)) {
+        break;
+      }
       p = twister.pos;
     }
   }

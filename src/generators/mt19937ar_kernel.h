@@ -110,14 +110,16 @@ inline uint32_t uniforms53Portable(const uint32_t* w, double* out, uint32_t pair
   return pairs;
 }
 
-// The candidates at every word of a run, ahead of the sampler: t[j] =
-// temper(w[j]) for j < words, and v[j] the v of the candidate (t[j], t[j+1])
-// for j + 1 < words. Every offset, since a wedge uniform of 32 bits takes one
-// word and moves the sampler to the other parity.
+// The candidates of a run, ahead of the sampler: t[j] = temper(w[j]) for
+// j < words, and v[j] the v of the candidate (t[j], t[j+1]) for j + 1 < words:
+// at every j for 32-bit values, since a 32-bit wedge uniform takes one word
+// and moves the sampler to the other parity, and at even j for 53-bit ones,
+// whose uniforms take two (the vector loops may write anything at odd j).
 inline void candidatesPortable(const uint32_t* w, bool fullPrecision, uint32_t* t, double* v,
                                uint32_t words) {
   for (uint32_t j = 0; j < words; ++j) t[j] = temper(w[j]);
-  for (uint32_t j = 0; j + 1 < words; ++j) {
+  const uint32_t step = fullPrecision ? 2 : 1;
+  for (uint32_t j = 0; j + 1 < words; j += step) {
     unsigned layer;
     candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
   }
@@ -257,29 +259,36 @@ TARN_RNG_MT_AVX2 inline void candidatesAvx2(const uint32_t* w, bool fullPrecisio
   for (; j < words; ++j) t[j] = temper(w[j]);
   const __m256d one = _mm256_set1_pd(1.0);
   j = 0;
-  for (; j + 5 <= words; j += 4) {
-    const __m128i* first = reinterpret_cast<const __m128i*>(t + j);
-    const __m128i* second = reinterpret_cast<const __m128i*>(t + j + 1);
-    __m256d u;
-    if (fullPrecision) {
-      // (w1 >> 3) 2^24 + (w2's low 24 bits), below 2^53.
-      const __m256i w1 = _mm256_cvtepu32_epi64(_mm_loadu_si128(first));
-      const __m256i w2 = _mm256_cvtepu32_epi64(_mm_loadu_si128(second));
-      const __m256i z =
-          _mm256_or_si256(_mm256_slli_epi64(_mm256_and_si256(w1, _mm256_set1_epi64x(0xFFFFFFF8)), 21),
-                          _mm256_and_si256(w2, _mm256_set1_epi64x(0xFFFFFF)));
-      u = _mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M52));
-    } else {
-      // w - 2^31 converted, plus 2^31 + 0.5: w + 0.5, exactly.
-      const __m256d d = _mm256_cvtepi32_pd(
-          _mm_xor_si128(_mm_loadu_si128(first), _mm_set1_epi32(int(0x80000000u))));
-      u = _mm256_mul_pd(_mm256_add_pd(d, _mm256_set1_pd(2147483648.5)), _mm256_set1_pd(TWO_M31));
+  if (fullPrecision) {
+    // Four pairs, word 2c in the low half of lane c: (w1 >> 3) 2^24 +
+    // (w2's low 24 bits), below 2^53; each v stored twice, at j and j + 1.
+    for (; j + 8 <= words; j += 8) {
+      const __m256i p = loadAvx2(t + j);
+      const __m256i z = _mm256_or_si256(
+          _mm256_mul_epu32(_mm256_and_si256(p, _mm256_set1_epi64x(0xFFFFFFF8)),
+                           _mm256_set1_epi64x(1 << 21)),
+          _mm256_and_si256(_mm256_srli_epi64(p, 32), _mm256_set1_epi64x(0xFFFFFF)));
+      const __m256d x = _mm256_sub_pd(_mm256_mul_pd(exact53Avx2(z), _mm256_set1_pd(TWO_M52)), one);
+      _mm256_storeu_pd(v + j, _mm256_permute4x64_pd(x, 0x50));
+      _mm256_storeu_pd(v + j + 4, _mm256_permute4x64_pd(x, 0xFA));
     }
+    for (; j + 1 < words; j += 2) {
+      unsigned layer;
+      candidate(t[j], t[j + 1], true, layer, v[j]);
+    }
+    return;
+  }
+  for (; j + 5 <= words; j += 4) {
+    // w - 2^31 converted, plus 2^31 + 0.5: w + 0.5, exactly.
+    const __m256d d = _mm256_cvtepi32_pd(_mm_xor_si128(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + j)), _mm_set1_epi32(int(0x80000000u))));
+    const __m256d u =
+        _mm256_mul_pd(_mm256_add_pd(d, _mm256_set1_pd(2147483648.5)), _mm256_set1_pd(TWO_M31));
     _mm256_storeu_pd(v + j, _mm256_sub_pd(u, one));
   }
   for (; j + 1 < words; ++j) {
     unsigned layer;
-    candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
+    candidate(t[j], t[j + 1], false, layer, v[j]);
   }
 }
 
@@ -454,27 +463,37 @@ TARN_RNG_MT_AVX512 inline void candidatesAvx512(const uint32_t* w, bool fullPrec
   for (; j < words; ++j) t[j] = temper(w[j]);
   const __m512d one = _mm512_set1_pd(1.0);
   j = 0;
-  for (; j + 9 <= words; j += 8) {
-    const __m256i* first = reinterpret_cast<const __m256i*>(t + j);
-    const __m256i* second = reinterpret_cast<const __m256i*>(t + j + 1);
-    __m512d u;
-    if (fullPrecision) {
-      const __m512i w1 = _mm512_cvtepu32_epi64(_mm256_loadu_si256(first));
-      const __m512i w2 = _mm512_cvtepu32_epi64(_mm256_loadu_si256(second));
-      const __m512i z =
-          _mm512_or_si512(_mm512_slli_epi64(_mm512_and_si512(w1, _mm512_set1_epi64(0xFFFFFFF8)), 21),
-                          _mm512_and_si512(w2, _mm512_set1_epi64(0xFFFFFF)));
-      u = _mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M52));
-    } else {
-      u = _mm512_mul_pd(_mm512_add_pd(_mm512_cvtepu32_pd(_mm256_loadu_si256(first)),
-                                      _mm512_set1_pd(0.5)),
-                        _mm512_set1_pd(TWO_M31));
+  if (fullPrecision) {
+    // As candidatesAvx2: eight pairs, each v stored at j and j + 1.
+    const __m512i low = _mm512_setr_epi64(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m512i high = _mm512_setr_epi64(4, 4, 5, 5, 6, 6, 7, 7);
+    for (; j + 16 <= words; j += 16) {
+      const __m512i p = loadAvx512(t + j);
+      const __m512i z = _mm512_or_si512(
+          _mm512_mul_epu32(_mm512_and_si512(p, _mm512_set1_epi64(0xFFFFFFF8)),
+                           _mm512_set1_epi64(1 << 21)),
+          _mm512_and_si512(_mm512_srli_epi64(p, 32), _mm512_set1_epi64(0xFFFFFF)));
+      const __m512d x =
+          _mm512_sub_pd(_mm512_mul_pd(_mm512_cvtepu64_pd(z), _mm512_set1_pd(TWO_M52)), one);
+      _mm512_storeu_pd(v + j, _mm512_permutexvar_pd(low, x));
+      _mm512_storeu_pd(v + j + 8, _mm512_permutexvar_pd(high, x));
     }
+    for (; j + 1 < words; j += 2) {
+      unsigned layer;
+      candidate(t[j], t[j + 1], true, layer, v[j]);
+    }
+    return;
+  }
+  for (; j + 9 <= words; j += 8) {
+    const __m512d u = _mm512_mul_pd(
+        _mm512_add_pd(_mm512_cvtepu32_pd(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + j))),
+                      _mm512_set1_pd(0.5)),
+        _mm512_set1_pd(TWO_M31));
     _mm512_storeu_pd(v + j, _mm512_sub_pd(u, one));
   }
   for (; j + 1 < words; ++j) {
     unsigned layer;
-    candidate(t[j], t[j + 1], fullPrecision, layer, v[j]);
+    candidate(t[j], t[j + 1], false, layer, v[j]);
   }
 }
 

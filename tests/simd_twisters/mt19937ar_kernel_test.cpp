@@ -186,7 +186,7 @@ TEST_F(TwisterKernel, ZeroValueStopsTheRunBeforeIt) {
   });
 }
 
-// The candidates at every word, on runs ending anywhere in a vector, with
+// The candidates of a run, on runs ending anywhere in a vector, with
 // words that give the base layer, layer 0 and both ends of v.
 TEST_F(TwisterKernel, CandidatesMatchThePortableLoop) {
   std::vector<uint32> w = randomWords(N, 11);
@@ -206,6 +206,10 @@ TEST_F(TwisterKernel, CandidatesMatchThePortableLoop) {
           mt::candidatesPortable(w.data() + start, full, ta.data(), va.data(), words);
           p.candidates(w.data() + start, full, tb.data(), vb.data(), words);
           ASSERT_EQ(ta, tb) << "start " << start << ", words " << words;
+          // 53-bit candidates exist at even offsets only.
+          if (full) {
+            for (uint32 j = 1; j < words; j += 2) va[j] = vb[j] = 0.0;
+          }
           ASSERT_EQ(bitsOf(va), bitsOf(vb))
               << (full ? "53-bit" : "32-bit") << ", start " << start << ", words " << words;
         }
