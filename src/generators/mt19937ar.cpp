@@ -13,7 +13,7 @@
 // run as AVX2 or AVX-512 loops where the CPU has them (TARN_RNG_SIMD caps
 // the choice), with the very bits of the portable loops. Normals take the
 // same route: a vector pass tempers the words left in the array and
-// computes the candidate at every one, a scalar loop runs the sampler's fast
+// computes the candidates ahead, a scalar loop runs the sampler's fast
 // test on them and hands out the accepted ones in order, and a rejected
 // candidate or one that straddles a regeneration goes through the whole
 // sampler from the same position.
