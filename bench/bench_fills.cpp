@@ -2,11 +2,13 @@
 // value: randu in each format where fullPrecision changes the deviates,
 // randn where the generator has one. Each fill is timed twice, called with
 // clean and with dirty upper halves of the vector registers (the second only
-// where the CPU has AVX). The benchmarks are registered from
+// where the CPU has AVX, and beside clean calls of its own, whose ratio is
+// the counter dirty_over_clean). The benchmarks are registered from
 // tarn_rng::forEachGenerator, so a class added to the list is timed here too;
 // the kernel path the run used is in the context as simd_path.
 //
-// Names: GENERATOR/randu[/full|/coarse]/clean|dirty/N, GENERATOR/randn/...
+// Names: GENERATOR/randu[/full|/coarse]/clean|dirty/N[/manual_time],
+// GENERATOR/randn/...
 #include <benchmark/benchmark.h>
 
 #include <tarn_rng/generators.h>
@@ -45,25 +47,41 @@ bool hasTwoFormats() {
   return std::memcmp(a, b, sizeof a) != 0;
 }
 
+// Clean: the fill alone. Dirty: the fill with dirty upper state, timed
+// beside the same fill with clean state (timeDirtyBesideClean).
+template <class Fill>
+void time(benchmark::State& state, Upper upper, Fill fill) {
+  if (upper == Upper::clean) {
+    timeFill(state, upper, fill);
+  } else {
+    timeDirtyBesideClean(state, fill);
+  }
+}
+
 template <class G>
 void randu(benchmark::State& state, bool fullPrecision, Upper upper) {
   G g = make<G>(fullPrecision);
-  timeFill(state, upper, [&](double* out, std::size_t n) { g.randu(out, n); });
+  time(state, upper, [&](double* out, std::size_t n) { g.randu(out, n); });
 }
 
 template <class G>
 void randn(benchmark::State& state, Upper upper) {
   G g = make<G>(true);
-  timeFill(state, upper, [&](double* out, std::size_t n) { g.randn(out, n); });
+  time(state, upper, [&](double* out, std::size_t n) { g.randn(out, n); });
+}
+
+void sizes(benchmark::internal::Benchmark* b, Upper upper) {
+  b->Arg(1000)->Arg(1000000);
+  if (upper == Upper::dirty) b->UseManualTime();
 }
 
 void add(const std::string& name, void (*f)(benchmark::State&, bool, Upper), bool full,
          Upper upper) {
-  benchmark::RegisterBenchmark(name.c_str(), f, full, upper)->Arg(1000)->Arg(1000000);
+  sizes(benchmark::RegisterBenchmark(name.c_str(), f, full, upper), upper);
 }
 
 void add(const std::string& name, void (*f)(benchmark::State&, Upper), Upper upper) {
-  benchmark::RegisterBenchmark(name.c_str(), f, upper)->Arg(1000)->Arg(1000000);
+  sizes(benchmark::RegisterBenchmark(name.c_str(), f, upper), upper);
 }
 
 [[maybe_unused]] const bool registered = [] {

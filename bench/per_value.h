@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,47 @@ void timeFill(benchmark::State& state, Upper upper, Fill fill) {
     setUpperState(upper);
     fill(out, n);
   });
+}
+
+// Times fill on an array of state.range(0) doubles called with dirty upper
+// vector state, and beside each such call the same fill called with clean
+// state, the two in turn first: both see the same moment of a busy machine,
+// whose slow spells would otherwise fall on one and not the other.
+// per_value is the dirty call's time per value, dirty_over_clean the ratio
+// of the two. Needs UseManualTime.
+template <class Fill>
+void timeDirtyBesideClean(benchmark::State& state, Fill fill) {
+  using Clock = std::chrono::steady_clock;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  std::vector<double> out(n);
+  const auto timed = [&](Upper upper) {
+    const auto t0 = Clock::now();
+    setUpperState(upper);
+    fill(out.data(), n);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  double dirty = 0.0;
+  double clean = 0.0;
+  bool dirtyFirst = true;
+  for (auto _ : state) {
+    double d;
+    if (dirtyFirst) {
+      d = timed(Upper::dirty);
+      clean += timed(Upper::clean);
+    } else {
+      clean += timed(Upper::clean);
+      d = timed(Upper::dirty);
+    }
+    dirty += d;
+    dirtyFirst = !dirtyFirst;
+    state.SetIterationTime(d);
+  }
+  const double values = static_cast<double>(state.iterations()) * static_cast<double>(n);
+  state.SetItemsProcessed(static_cast<std::int64_t>(values));
+  state.counters["per_value"] = dirty / values;  // seconds, as setPerValue's
+  state.counters["dirty_over_clean"] = dirty / clean;
 }
 
 #endif  // TARN_RNG_BENCH_PER_VALUE_H

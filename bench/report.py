@@ -65,13 +65,20 @@ STANDS_IN_FOR = {
 
 
 def load(path):
-    """{run_name: seconds per value (median)} and the context of a run."""
+    """{run_name: ns per value (median)} and the context of a run; the median
+    dirty_over_clean of a run, where it has one, under run_name + "/ratio".
+    Manual-time names lose their suffix."""
     with open(path) as f:
         data = json.load(f)
     medians = {}
-    for b in data["benchmarks"]:
+    # Repetitions run interleaved; registration order is the family index.
+    for b in sorted(data["benchmarks"],
+                    key=lambda b: (b["family_index"], b["per_family_instance_index"])):
+        name = b["run_name"].removesuffix("/manual_time")
         if b.get("aggregate_name") == "median" and "per_value" in b:
-            medians[b["run_name"]] = b["per_value"] * 1e9
+            medians[name] = b["per_value"] * 1e9
+            if "dirty_over_clean" in b:
+                medians[name + "/ratio"] = b["dirty_over_clean"]
     return medians, data["context"]
 
 
@@ -182,15 +189,22 @@ class Run:
         # The fills in the order bench_fills registered them.
         self.fill_names = []
         for name in self.fills["widest", 1]:
+            if name.endswith("/ratio"):
+                continue
             fill, upper, _ = split(name)
             if upper == "clean" and fill not in self.fill_names:
                 self.fill_names.append(fill)
-        self.has_dirty = any(split(n)[1] == "dirty" for n in self.fills["widest", 1])
+        self.has_dirty = any(n.endswith("/ratio") for n in self.fills["widest", 1])
 
     def ours(self, fill, n, cap="widest", upper="clean", r=None):
         key = f"{fill}/{upper}/{n}"
         if r is not None:
             return self.fills[cap, r].get(key)
+        return median(self.fills[cap, q].get(key) for q in range(1, self.rounds + 1))
+
+    def dirty_ratio(self, fill, n, cap):
+        """dirty ÷ clean, each round's from calls timed side by side."""
+        key = f"{fill}/dirty/{n}/ratio"
         return median(self.fills[cap, q].get(key) for q in range(1, self.rounds + 1))
 
     def limit(self, fill, n, r=None):
@@ -235,9 +249,7 @@ def fills_table(run):
             row.append(pair(*(run.ours(fill, n, cap) for n in SIZES)))
         if run.has_dirty:
             for cap in ("portable", "widest"):
-                row.append(pair(*(run.ratio(lambda r, n=n, c=cap: run.ours(fill, n, c, "dirty", r),
-                                            lambda r, n=n, c=cap: run.ours(fill, n, c, "clean", r))
-                                  for n in SIZES)))
+                row.append(pair(*(run.dirty_ratio(fill, n, cap) for n in SIZES)))
         if run.limit(fill, SIZES[0]) is not None:
             row.append(pair(*(run.limit(fill, n) for n in SIZES)))
             row.append(pair(*(run.ratio(lambda r, n=n: run.ours(fill, n, r=r),
@@ -398,8 +410,7 @@ def markdown(run, args):
     worst_dirty = []
     for fill in run.fill_names:
         for cap in ("portable", "widest"):
-            x = run.ratio(lambda r: run.ours(fill, SIZES[1], cap, "dirty", r),
-                          lambda r: run.ours(fill, SIZES[1], cap, "clean", r))
+            x = run.dirty_ratio(fill, SIZES[1], cap)
             if x is not None and x > 1.1:
                 worst_dirty.append(f"{label(fill)} ({run.paths[cap]}, {x:.2f} ×)")
     behind = []
@@ -412,8 +423,9 @@ def markdown(run, args):
     out = f"""# Benchmark figures
 
 Written by `scripts/bench` from one run: a Release build (`build/bench`),
-every program pinned to CPU {args.core} with `--benchmark_repetitions=5`,
-medians in ns per value (CPU time). The fills of `bench_fills` ran
+every program pinned to CPU {args.core} with `--benchmark_repetitions=5`
+(the repetitions of a program's benchmarks interleaved at random), medians
+in ns per value (CPU time). The fills of `bench_fills` ran
 {run.rounds} times under each kernel cap, interleaved with the limit loops
 and the anchors; a figure is the median over those {run.rounds} rounds, and
 every ratio is formed within a round (two rows timed minutes apart on a
@@ -432,7 +444,7 @@ is taken.
 Each cell is 10³ / 10⁶ values. **dirty ÷ clean**: the same fill called with
 the upper halves of the vector registers left dirty (`vpcmpeqb
 %ymm15,%ymm15,%ymm15` and no `vzeroupper` before every call) against clean
-ones. **limit**: the same bits from a plain scalar loop compiled for this
+ones, each dirty call timed right beside a clean one. **limit**: the same bits from a plain scalar loop compiled for this
 CPU (`bench_limits`; each loop first reproduces the library's first 10⁴
 values). **÷ limit** and **÷ anchor** compare the widest path; below 1 is
 faster than the other row. `mcg16807`, `shr3cong`, `swb2712` and
