@@ -1,13 +1,16 @@
 // Correctly rounded exp and log.
 //
-// Fast path (double-double, no FMA): reduce the argument with a table of 256
-// rows, evaluate a short Taylor polynomial around the exactly reduced
-// argument, carry the result as hi + lo with a bound err on its distance from
-// the true value, and accept hi + lo when hi + (lo - err) and hi + (lo + err)
-// round to the same double. Rounding to nearest is monotonic, so the true
-// value rounds there too. The bounds below are a few times the worst case
-// of the rounding errors each step can make; about one argument in 2^15
-// fails the test.
+// Fast path (double, no FMA): reduce the argument exactly with a table of
+// 256 rows (exp) or 512 rows (log), so that the leading terms of the result
+// are sums and products that no rounding touches; evaluate the rest, a
+// minimax polynomial whose terms are far below the result, in plain double;
+// carry the result as hi + lo with a bound err on its distance from the true
+// value, and accept it when hi + (lo - err) and hi + (lo + err) round to the
+// same double. Rounding to nearest is monotonic, so the true value rounds
+// there too. tools/portable_math_tables.py derives err from the rounding
+// error of each operation as written below (EXP_ERROR, LOG_ERROR: below
+// 2^-69 and 2^-67.6 of the result); about one argument in 2^14 fails the
+// test.
 //
 // Slow path (fixed point in 32-bit words, integer arithmetic only): the same
 // function to 160 bits, then 288, 544, ... with a proven error bound in units
@@ -61,30 +64,16 @@ inline double pow2(int e) { return fromBits(static_cast<uint64_t>(e + 1023) << 5
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
-// s + e = a + b exactly, for |a| >= |b| or a = 0.
+// s + e = a + b exactly, for |a| >= |b| or a = 0 (and where logReduced says).
 inline void fastTwoSum(double a, double b, double& s, double& e) {
   s = a + b;
   e = b - (s - a);
 }
 
-// s + e = a + b exactly, any order (Knuth).
-inline void twoSum(double a, double b, double& s, double& e) {
-  s = a + b;
-  const double bb = s - a;
-  e = (a - (s - bb)) + (b - bb);
-}
-
-// p + e = a * a exactly (Dekker, with Veltkamp's split into 26-bit halves).
-inline void twoSquare(double a, double& p, double& e) {
-  const double c = 0x1.0000002p+27 * a;  // 2^27 + 1
-  const double h = c - (c - a);
-  const double l = a - h;
-  p = a * a;
-  e = ((h * h - p) + (h * l + h * l)) + l * l;
-}
-
-// hi + lo (|lo| at most half an ulp of hi) known to within err of the true
-// value: its rounding, if the whole interval rounds alike.
+// hi + lo known to within |err| of the true value, err included the
+// roundings of lo + err and lo - err: its rounding, if the whole interval
+// rounds alike. lo need not be below an ulp of hi, and err may have either
+// sign.
 inline bool roundsAlike(double hi, double lo, double err, double& out) {
   const double up = hi + (lo + err);
   const double down = hi + (lo - err);
@@ -435,11 +424,6 @@ bool fixedRound(const Fixed& y, int64_t eps, int k, bool negative, int n, double
 constexpr double EXP_OVERFLOW = 709.79;
 constexpr double EXP_UNDERFLOW = -746.0;
 
-// Rounding test bounds, relative to the result: the evaluation's errors add
-// up to below 2^-69.5 for exp and 2^-70 for log.
-constexpr double EXP_ERROR = 0x1p-68;
-constexpr double LOG_ERROR = 0x1p-68;
-
 // Rounds a double in [-2^51, 2^51] to an integer, in double.
 constexpr double ROUND_SHIFT = 0x1.8p52;
 // Rounds a double of magnitude below 2^30 to a multiple of 2^-21.
@@ -492,6 +476,102 @@ inline bool logSpecial(double x, double& out) {
   return false;
 }
 
+// e^x = 2^K 2^(j/256) e^r, with n = 256 K + j the integer nearest to
+// 256 x / ln2 and r = x - n ln2/256, |r| <= 2^-9.53. With the 31-bit head th
+// of 2^(j/256) and r1 = r rounded to a multiple of 2^-21:
+//   2^(j/256) e^r = th (1 + r1) + th p + tl (1 + r1 + p),
+//   p = (r - r1) + q(r),   q(r) ~ e^r - 1 - r = EXP_C2 r^2 + ... + EXP_C5 r^5,
+// where th (1 + r1) is exact (31 + 22 bits) and th p, below 2^-19 of it,
+// needs only double precision. Sets y to the rounding of the part without
+// 2^K, and k to K, or returns false when the rounding test cannot decide.
+inline bool expReduced(double x, double& y, int& k) {
+  const double kd = x * EXP_INV_LN2_256 + ROUND_SHIFT;
+  const double nd = kd - ROUND_SHIFT;
+  // kd lies in [2^52, 2^53), where its low mantissa bits are n + 2^51.
+  const int64_t n = static_cast<int64_t>(bitsOf(kd) - bitsOf(ROUND_SHIFT));
+  const unsigned j = static_cast<unsigned>(n) & 255u;
+  k = static_cast<int>((n - static_cast<int64_t>(j)) / 256);
+
+  // nd EXP_LN2_256_HI is exact (|n| < 2^19, 34 bits), and so is x minus it:
+  // both are multiples of 2^-62 (or n = 0) and the difference is below
+  // 2^-9. d is n (ln2/256 - EXP_LN2_256_HI) within 2^-77.
+  const double r1 = x - nd * EXP_LN2_256_HI;
+  const double d = nd * EXP_LN2_256_LO;
+  const double rd = r1 - d;  // r within 2^-63 + 2^-77
+  const double sh = rd + SPLIT_21;
+  const double rh1 = sh - SPLIT_21;
+  const double u = sh - (SPLIT_21 - 1.0);  // 1 + rh1, exactly (Sterbenz)
+  // r1 - rh1 is exact: r1 with its bits from 2^-21 up cleared.
+  const double plin = (r1 - rh1) - d;
+  const double rd2 = rd * rd;
+  const double q = rd2 * (EXP_C2 + EXP_C3 * rd) + (rd2 * rd2) * (EXP_C4 + EXP_C5 * rd);
+  const double pl = plin + q;
+
+  const double th = expTable[j][0];
+  const double tl = expTable[j][1];
+  const double hi = th * u;
+  const double lo = th * pl + tl * (u + pl);
+  return roundsAlike(hi, lo, hi * EXP_ERROR, y);
+}
+
+// |x| of 512 and above, below 2^-60, infinite or NaN: the thresholds, and
+// results that need 2^K in two factors or the subnormal spacing (K below
+// -1021, left to the slow path).
+[[gnu::noinline]] double expWide(double x) {
+  double out;
+  if (expSpecial(x, out)) return out;
+  double y;
+  int k;
+  if (!expReduced(x, y, k) || k < -1021) return expFixed(x);
+  if (k > 1023) return (y * pow2(1023)) * pow2(k - 1023);
+  return y * pow2(k);
+}
+
+// x = m 2^E, m in [1, 2), j its top 9 fraction bits, c = logTable[j].c:
+//   log x = E ln2 - log(c/1024) + log(1 + t),   t = m c/1024 - 1,
+// t exact from the integer product (|t| <= 2^-9: at most 53 bits on the
+// grid of 2^-62). With th = t rounded to a multiple of 2^-21 and tl = t - th,
+//   log(1 + t) = t - th^2/2 - tl (t + th)/2 + t^3 P(t),
+// and s2 = E LN2_HI + head - th^2/2 is exact: every term is on the grid of
+// 2^-43 and |s2| < 2^9.6. hi + e1 = s2 + t exactly (Fast2Sum: s2 is a
+// multiple of ulp(hi) whenever hi >= 2^-9, and below that the sum is exact
+// on the grid of 2^-62); the rest is far below the result. In the rows next
+// to 1 (j = 0 with E = 0, j = 511 with E = -1) the table and ln2 terms
+// cancel exactly and every term stays relative to log(1 + t).
+inline bool logReduced(uint64_t u, int eShift, double& y) {
+  const int e = static_cast<int>(u >> 52) - 1023 + eShift;
+  const unsigned j = static_cast<unsigned>(u >> 43) & 511u;
+  const LogRow& row = logTable[j];
+  const uint64_t a = (u & 0xFFFFFFFFFFFFFu) | (uint64_t{1} << 52);
+  const int64_t diff = static_cast<int64_t>(a * row.c) - (int64_t{1} << 62);
+  const double t = static_cast<double>(diff) * 0x1p-62;
+  const double sh = t + SPLIT_21;
+  const double th = sh - SPLIT_21;
+  const double tl = t - th;
+
+  const double ed = static_cast<double>(e);
+  const double s2 = (ed * LOG_LN2_HI + row.head) - (th * 0.5) * th;
+  double hi;
+  double e1;
+  fastTwoSum(s2, t, hi, e1);
+  const double t2 = t * t;
+  const double p = (LOG_P0 + LOG_P1 * t) + t2 * ((LOG_P2 + LOG_P3 * t) + LOG_P4 * t2);
+  const double cubic = (t2 * t) * p;
+  const double c2 = (tl * 0.5) * (t + th);
+  const double small = row.tail + ed * LOG_LN2_LO;
+  const double lo = e1 + ((small - c2) + cubic);
+  return roundsAlike(hi, lo, hi * LOG_ERROR, y);
+}
+
+// Not a positive normal: the special values, and subnormals scaled by 2^54.
+[[gnu::noinline]] double logWide(double x) {
+  double out;
+  if (logSpecial(x, out)) return out;
+  double y;
+  if (logReduced(bitsOf(x * 0x1p54), -54, y)) return y;
+  return logFixed(x);
+}
+
 }  // namespace
 
 double exactExpSlow(double x) {
@@ -506,117 +586,22 @@ double exactLogSlow(double x) {
   return logFixed(x);
 }
 
-// e^x = 2^K 2^(j/256) e^r, with n = 256 K + j the integer nearest to
-// 256 x / ln2 and r = x - n ln2/256, |r| <= 2^-9.5, computed exactly as
-// rh + rl. Then 2^(j/256) e^r = (T + t)(1 + r + r^2/2 + ... + r^6/720),
-// with T of 40 bits and the 12-bit head of rh exact in T times it.
 double exactExp(double x) {
-  double out;
-  if (expSpecial(x, out)) return out;
-
-  const double nd = (x * EXP_INV_LN2_256 + ROUND_SHIFT) - ROUND_SHIFT;
-  const int64_t n = static_cast<int64_t>(nd);
-  const unsigned j = static_cast<unsigned>(static_cast<uint64_t>(n) & 255u);
-  const int kExp = static_cast<int>((n - static_cast<int64_t>(j)) / 256);
-
-  // nd EXP_LN2_256_1 and nd EXP_LN2_256_2 are exact (|n| < 2^19); x minus
-  // the first is exact, being a multiple of x's ulp below 2^-9.
-  const double r1 = x - nd * EXP_LN2_256_1;
-  double rh;
-  double rl;
-  twoSum(r1, -(nd * EXP_LN2_256_2), rh, rl);
-  rl -= nd * EXP_LN2_256_3;
-
-  const double rh1 = (rh + SPLIT_21) - SPLIT_21;
-  const double rh2 = rh - rh1;
-  const double poly =
-      0.5 + rh * (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720))));
-  const double q = (rh * rh) * poly + rh * rl;  // r^2/2 + ... beyond 1 + r
-  const double pl = rh2 + (rl + q);
-
-  const double th = expTable[j][0];
-  const double tl = expTable[j][1];
-  double s;
-  double e;
-  fastTwoSum(th, th * rh1, s, e);
-  const double lo = e + (th * pl + tl * (1.0 + (rh1 + pl)));
-  double hi;
-  double lo2;
-  fastTwoSum(s, lo, hi, lo2);
-
-  // Results below 2^-1021 need the subnormal spacing: left to the slow path.
+  // 2^-60 <= |x| < 512: the result is normal and 2^K one factor.
+  const uint64_t ax = bitsOf(x) & 0x7FFFFFFFFFFFFFFFu;
+  if (ax - 0x3C30000000000000u >= 0x4080000000000000u - 0x3C30000000000000u) return expWide(x);
   double y;
-  if (kExp < -1021 || !roundsAlike(hi, lo2, hi * EXP_ERROR, y)) return expFixed(x);
-  if (kExp > 1023) return (y * pow2(1023)) * pow2(kExp - 1023);
-  return y * pow2(kExp);
+  int k;
+  if (!expReduced(x, y, k)) return expFixed(x);
+  return y * pow2(k);
 }
 
-// x = m 2^E; with j the top 8 fraction bits of m and C = logTable[j].c,
-// t = m C / 2048 - 1 is exact as th + tl from the 64-bit product of the
-// mantissa and C, |t| <= 2^-8, and
-//   log x = E ln2 - log(C / 2048) + log(1 + t)
-// (from LOG_HALF_FROM on, (E + 1) ln2 - log(C / 1024) + log(1 + t)).
-// log(1 + t) = t - t^2/2 + t^3 P(t), with t^2 exact, to degree 9.
 double exactLog(double x) {
-  double out;
-  if (logSpecial(x, out)) return out;
-
-  uint64_t u = bitsOf(x);
-  int ex = static_cast<int>(u >> 52) - 1023;
-  uint64_t a = u & 0xFFFFFFFFFFFFFu;
-  if (ex == -1023) {
-    ex = -1022;
-    while ((a >> 52) == 0) {
-      a <<= 1;
-      --ex;
-    }
-  } else {
-    a |= uint64_t{1} << 52;
-  }
-  const unsigned j = static_cast<unsigned>((a >> 44) & 255u);
-  const LogRow& row = logTable[j];
-  if (j >= LOG_HALF_FROM) ++ex;
-
-  // a C - 2^63, exactly, as a signed integer of magnitude below 2^56.
-  const uint64_t prod = a * row.c;
-  const uint64_t unit = uint64_t{1} << 63;
-  const int64_t diff =
-      prod >= unit ? static_cast<int64_t>(prod - unit) : -static_cast<int64_t>(unit - prod);
-  const double dh = static_cast<double>(diff);
-  const double dl = static_cast<double>(diff - static_cast<int64_t>(dh));
-  const double th = dh * 0x1p-63;
-  const double tl = dl * 0x1p-63;
-
-  double sq;
-  double sqe;
-  twoSquare(th, sq, sqe);
-  const double p = sq * th *
-                   (1.0 / 3 -
-                    th * (1.0 / 4 -
-                          th * (1.0 / 5 -
-                                th * (1.0 / 6 -
-                                      th * (1.0 / 7 - th * (1.0 / 8 - th * (1.0 / 9)))))));
-
-  const double ed = static_cast<double>(ex);
-  double s0;
-  double e0;
-  twoSum(ed * LOG_LN2_HI, row.head, s0, e0);
-  double s1;
-  double e1;
-  twoSum(s0, th, s1, e1);
-  double s2;
-  double e2;
-  twoSum(s1, sq * -0.5, s2, e2);
-  const double small =
-      (tl + (ed * LOG_LN2_LO + row.tail)) - (sqe * 0.5 + th * tl) + p;
-  const double lo = ((e0 + e1) + e2) + small;
-  double hi;
-  double lo2;
-  fastTwoSum(s2, lo, hi, lo2);
-
-  const double err = (hi < 0 ? -hi : hi) * LOG_ERROR;
+  // Positive normal x; everything else is answered out of line.
+  const uint64_t u = bitsOf(x);
+  if (u - 0x0010000000000000u >= 0x7FF0000000000000u - 0x0010000000000000u) return logWide(x);
   double y;
-  if (!roundsAlike(hi, lo2, err, y)) return logFixed(x);
+  if (!logReduced(u, 0, y)) return logFixed(x);
   return y;
 }
 
