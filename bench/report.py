@@ -376,7 +376,10 @@ def chart(run, path):
                           label=f"{run.paths[cap]}{' (widest)' if cap == 'widest' else ''}"
                           if i == 0 else None)
         if run.has_dirty:
-            v = run.ours(fill, n, "widest", "dirty")
+            # The clean figure scaled by dirty ÷ clean, which is timed side by
+            # side and so steadier than the dirty figure alone.
+            clean, ratio = run.ours(fill, n, "widest"), run.dirty_ratio(fill, n, "widest")
+            v = clean * ratio if clean is not None and ratio is not None else None
             if v is not None:
                 left.plot(v, y - height, marker="x", color="#d62728", linestyle="none",
                           label="dirty upper state, widest" if i == 0 else None)
