@@ -15,6 +15,8 @@
 
 #include "tarn_rng/generators.h"
 
+#include "framework/double_bits.h"
+
 namespace tarn_rng {
 namespace detail {
 
@@ -64,11 +66,7 @@ class Writer {
   }
   void element(uint32 v) { word(v, 4); }
   void element(uint64 v) { word(v, 8); }
-  void element(double v) {
-    uint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    word(bits, 8);
-  }
+  void element(double v) { word(detail::bitsOf(v), 8); }
   std::vector<unsigned char>& bytes() { return out_; }
 
  private:
@@ -100,10 +98,7 @@ class Reader {
   }
   void element(uint32& v) { v = static_cast<uint32>(word(4)); }
   void element(uint64& v) { v = word(8); }
-  void element(double& v) {
-    const uint64 bits = word(8);
-    std::memcpy(&v, &bits, sizeof v);
-  }
+  void element(double& v) { v = detail::doubleOf(word(8)); }
   bool ok() const { return ok_; }
   std::size_t left() const { return left_; }
 

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "framework/double_bits.h"
 #include "framework/simd.h"
 #include "framework/ziggurat_tables.h"
 
@@ -48,19 +49,13 @@ inline uint64_t bitsAt(const unsigned char* block, std::size_t k) {
   return b;
 }
 
-inline double asDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, sizeof d);
-  return d;
-}
-
 // d in [1, 2) made odd in its last bit, then moved to (0, 1); exact.
-inline double openUniform(uint64_t bits) { return asDouble(bits | 1) - 1.0; }
+inline double openUniform(uint64_t bits) { return doubleOf(bits | 1) - 1.0; }
 
 // The ziggurat candidate of two block doubles: layer = bits 24-31 of the
 // first one's pattern, v = (d2 + d2) - 3 in [-1, 1), exact.
 inline void candidate(uint64_t b1, uint64_t b2, unsigned& layer, double& v) {
-  const double d2 = asDouble(b2);
+  const double d2 = doubleOf(b2);
   layer = static_cast<unsigned>((b1 >> 24) & 0xFF);
   v = (d2 + d2) - 3.0;
 }

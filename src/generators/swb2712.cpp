@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/double_bits.h"
 #include "framework/simd.h"
 #include "framework/xorshift.h"
 
@@ -52,17 +53,8 @@ template <class Fill>
 // [0, 1) and every deviate below 1.
 constexpr uint64 ONE_BITS = 0x3FF0000000000000;  // 1.0
 
-inline uint64 bitsOf(double d) {
-  uint64 u;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
-
-inline double doubleOf(uint64 u) {
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
-}
+using detail::bitsOf;
+using detail::doubleOf;
 
 // A ring value the recurrence can hold: finite, in [0, 1), sign bit clear
 // (a -0.0 would make a zero difference come out as -0.0).
