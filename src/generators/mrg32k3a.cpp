@@ -142,13 +142,19 @@ void mrg32k3a::reset(uint32 seed) {
 }
 
 void mrg32k3a::randu(double* out, uint64 n) {
-  if (n >= 16) detail::clearUpperVectorState();
-  uint32 words[6] = {position.elem[0], position.elem[1], position.elem[2],
-                     position.elem[3], position.elem[4], position.elem[5]};
-  const uint64 done = detail::mrg32k3a_kernel::fillVector(words, out, n, fullPrecision);
-  out += done;
-  n -= done;
-  Position p = load(words);
+  // Short requests (single draws above all) go straight to the scalar
+  // loop on the stored words: copying them through a local array costs a
+  // failed store-to-load forwarding per call.
+  if (n >= 16) {
+    detail::clearUpperVectorState();
+    uint32 words[6] = {position.elem[0], position.elem[1], position.elem[2],
+                       position.elem[3], position.elem[4], position.elem[5]};
+    const uint64 done = detail::mrg32k3a_kernel::fillVector(words, out, n, fullPrecision);
+    for (int i = 0; i < 6; ++i) position.elem[i] = words[i];
+    out += done;
+    n -= done;
+  }
+  Position p = load(position.elem);
   if (fullPrecision) {
     for (uint64 i = 0; i < n; ++i) {
       const double h = static_cast<double>(p.step()) * NORM;
