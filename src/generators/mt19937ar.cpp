@@ -262,6 +262,25 @@ inline uint32 mt19937ar::nextWord() {
 }
 
 void mt19937ar::randu(double* out, uint64 n) {
+  // A single draw inside the array is one conversion, without the fill's
+  // dispatch; a zero 53-bit value (which is dropped) takes the fill's path.
+  if (n == 1) {
+    uint32& pos = state.position();
+    const uint32* w = state.words();
+    if (!fullPrecision && pos < N) {
+      out[0] = detail::mt::toUniform32(temper(w[pos]));
+      ++pos;
+      return;
+    }
+    if (fullPrecision && pos + 2 <= N) {
+      const double u = toUniform53(temper(w[pos]), temper(w[pos + 1]));
+      if (u != 0.0) {
+        out[0] = u;
+        pos += 2;
+        return;
+      }
+    }
+  }
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Twister twister{state.words(), state.position()};
   twister.uniforms(fullPrecision, out, n);
