@@ -275,43 +275,40 @@ def logVMin(rows):
 
 
 def logErrorBound(tMax, poly, rows, ln2hi, ln2lo):
-    """Bound on |hi + lo - log x| relative to |hi|, for the fast path of
-    exactLog as written, and the rounding test's own roundings."""
+    """Bounds K and A with |hi + lo - log x| <= t^2 K + A, for the fast path
+    of exactLog as written, the rounding test's own roundings included."""
     p = [mpf(x) for x in poly]
-    diff = [a - b for a, b in zip(taylorLog1pt(40), [0, 0, 0] + p + [0] * 40)]
     T = tMax
-    app = polyMaxAbs(diff, -T, T) + T ** 41 / (1 - T)  # absolute
-    # Relative to |log(1 + t)| next to 1 (t up to T): the polynomial's
-    # error is a multiple of t^3, so its ratio to t^2 bounds it.
-    appRel = polyMaxAbs(diff[3:], -T, T) / (1 - T)
-    # P by Estrin: (p0 + p1 t) + t2 ((p2 + p3 t) + p4 t2); roundings per term.
-    pEval = (gamma(2) * abs(p[0]) + gamma(3) * abs(p[1]) * T + gamma(5) * abs(p[2]) * T ** 2 +
-             gamma(6) * abs(p[3]) * T ** 3 + gamma(6) * abs(p[4]) * T ** 4)
-    pMax = sum(abs(x) * T ** k for k, x in enumerate(p)) + pEval
-    # t^3 P as (t2 t) P: two roundings for t^3, one for the product.
-    cubic = T ** 3 * (gamma(3) * pMax + pEval * (1 + gamma(3)))
-    cubicMax = T ** 3 * pMax * (1 + gamma(3))
-    # c2 = (tl/2) (t + th), |tl| <= 2^-22, |t + th| <= 2T + 2^-22.
-    c2Max = mpf(2) ** -22 * (2 * T + mpf(2) ** -22) / 2 * (1 + gamma(2))
-    c2Err = gamma(2) * c2Max
+    # h(t) = (log(1 + t) - t + t^2/2) / t^3 against P: |h - P| <= Eh, so the
+    # polynomial's own error is below |t|^3 Eh <= t^2 T Eh.
+    diff = [a - b for a, b in zip(taylorLog1pt(40), [0, 0, 0] + p + [0] * 40)]
+    Eh = polyMaxAbs(diff[3:], -T, T) + T ** 38 / (1 - T)
+    app = T ** 3 * Eh
+    # q = t^2 Q(t), Q(t) = -1/2 + t P(t), as t2 ((-1/2 + P0 t) + t2 ((P1 +
+    # P2 t) + t2 (P3 + P4 t))), t2 = t t rounded (t itself and the
+    # coefficients scaled by 2^-62 exact): the roundings on each term's way,
+    # so that |q - t^2 Q(t)| <= t^2 Kq and |q| <= t^2 qBig.
+    q = [mpf(-0.5)] + p
+    hops = [4, 5, 7, 8, 9, 10]
+    Kq = sum(gamma(n) * abs(c) * T ** k for k, (c, n) in enumerate(zip(q, hops)))
+    qBig = sum(abs(c) * T ** k for k, c in enumerate(q)) + Kq
+    # small = tail + E LOG_LN2_LO: the table's tail, ln2's own truncation,
+    # the product's and the sum's roundings (|E| <= 1074).
     eMax = 1074 * abs(mpf(ln2lo))
-    lnErr = 1074 * abs(mp.log(2) - mpf(ln2hi) - mpf(ln2lo)) + max(abs(r[2]) for r in rows) * U
-    smallMax = eMax + max(abs(r[2]) for r in rows)
-    smallErr = U * eMax + U * smallMax + lnErr
-    eTwoSum = U * 746  # |e| <= ulp(s)/2
-    loMax = eTwoSum + smallMax + c2Max + cubicMax
-    sumErr = U * (smallMax + c2Max) + U * (smallMax + c2Max + cubicMax) + U * loMax
-    absErr = app + cubic + c2Err + smallErr + sumErr
-    vMin = logVMin(rows)
-    hiMin = vMin - loMax - absErr
-    rel = absErr / hiMin
-    # Next to 1 (S1 = small = 0): every term is relative to |log(1 + t)|
-    # >= |t| (1 - T/2), with |e| <= ulp(s)/2 and |c2| <= 1.5 2^-22 |t|.
-    nearErr = (appRel * T ** 2 + T ** 2 * (gamma(3) * pMax + pEval * (1 + gamma(3))) / (1 - T) +
-               gamma(2) * 1.5 * mpf(2) ** -22 / (1 - T) + U * 3 * (U + 1.5 * mpf(2) ** -22 + T ** 2))
-    nearRel = nearErr / (1 - nearErr - U - 1.5 * mpf(2) ** -22 - T ** 2)
-    bound = max(rel, nearRel)
-    return bound * (1 + 4 * U) + U * mpf(2) ** -20, app, vMin
+    tailMax = max(abs(r[2]) for r in rows)
+    smallMax = eMax + tailMax
+    smallErr = (U * eMax + U * smallMax + 1074 * abs(mp.log(2) - mpf(ln2hi) - mpf(ln2lo)) +
+                tailMax * U)
+    # hi + e1 = s + t exactly, |e1| <= U |hi| <= U 2^10. lo = (e1 + small) +
+    # q: two roundings, each within U of its sum; the test rounds lo + err
+    # and lo - err, each within U (|lo| + err).
+    e1Max = U * 2 ** 10
+    xMax = (e1Max + smallMax) * (1 + U)
+    K = Kq + T * Eh + U * qBig + U * qBig * (1 + U)
+    A = smallErr + U * (e1Max + smallMax) + U * xMax + U * xMax * (1 + U)
+    # ... and U err itself; err is computed as (t2 K) + A, three roundings
+    # below the exact t^2 K + A at most: the constants carry 1 + 8U.
+    return K * (1 + 8 * U), A * (1 + 8 * U), app, logVMin(rows)
 
 
 def boundConstant(b):
@@ -349,9 +346,10 @@ def render():
     ln2hi = roundBits(ln2, 42)
     assert ln2hi == roundGrid(ln2, LOG_GRID)
     ln2lo = toDouble(ln2 - ln2hi)
-    lBound, lApp, vMin = logErrorBound(tMax, lPoly, lRows, ln2hi, ln2lo)
+    lK, lA, lApp, vMin = logErrorBound(tMax, lPoly, lRows, ln2hi, ln2lo)
     expError = boundConstant(eBound)
-    logError = boundConstant(lBound)
+    logErrorT2 = boundConstant(lK)
+    logErrorAbs = boundConstant(lA)
 
     out = []
     w = out.append
@@ -396,9 +394,12 @@ def render():
     w("// |t| <= %s (minimax; the bound with these rounded coefficients)." % log2Text(tMax))
     for k, c in enumerate(lPoly):
         w("constexpr double LOG_P%d = %s;" % (k, hexDouble(c)))
-    w("// The fast path's error bound relative to its result (derived from %s;" % log2Text(lBound))
-    w("// every result outside the rows next to 1 is at least %s)." % log2Text(vMin))
-    w("constexpr double LOG_ERROR = %s;" % hexDouble(logError))
+    w("// The fast path's error bound, t^2 LOG_ERROR_T2 + LOG_ERROR_ABS (derived")
+    w("// from %s and %s). The absolute part, the table's and ln2's tails," % (log2Text(lK), log2Text(lA)))
+    w("// sends results within about %s of 0 to the slow path; every other" % log2Text(lA * 2 ** 53))
+    w("// result outside the rows next to 1 is at least %s." % log2Text(vMin))
+    w("constexpr double LOG_ERROR_T2 = %s;" % hexDouble(logErrorT2))
+    w("constexpr double LOG_ERROR_ABS = %s;" % hexDouble(logErrorAbs))
     w("")
     w("// Row j, for the top 9 fraction bits j of the mantissa m in [1, 2): C_j")
     w("// with C_j / 1024 close to 1/m (|m C_j / 1024 - 1| <= %s), and" % log2Text(tMax))

@@ -8,9 +8,10 @@
 // value, and accept it when hi + (lo - err) and hi + (lo + err) round to the
 // same double. Rounding to nearest is monotonic, so the true value rounds
 // there too. tools/portable_math_tables.py derives err from the rounding
-// error of each operation as written below (EXP_ERROR, LOG_ERROR: below
-// 2^-69 and 2^-67.6 of the result); about one argument in 2^14 fails the
-// test.
+// error of each operation as written below (EXP_ERROR: below 2^-69 of the
+// result; for log t^2 LOG_ERROR_T2 + LOG_ERROR_ABS, |t| <= 2^-9 the reduced
+// argument); about one argument in 2^14 fails the test (log: one in 2^16 of
+// uniforms in (0, 1)).
 //
 // Slow path (fixed point in 32-bit words, integer arithmetic only): the same
 // function to 160 bits, then 288, 544, ... with a proven error bound in units
@@ -530,37 +531,40 @@ inline bool expReduced(double x, double& y, int& k) {
 // x = m 2^E, m in [1, 2), j its top 9 fraction bits, c = logTable[j].c:
 //   log x = E ln2 - log(c/1024) + log(1 + t),   t = m c/1024 - 1,
 // t exact from the integer product (|t| <= 2^-9: at most 53 bits on the
-// grid of 2^-62). With th = t rounded to a multiple of 2^-21 and tl = t - th,
-//   log(1 + t) = t - th^2/2 - tl (t + th)/2 + t^3 P(t),
-// and s2 = E LN2_HI + head - th^2/2 is exact: every term is on the grid of
-// 2^-43 and |s2| < 2^9.6. hi + e1 = s2 + t exactly (Fast2Sum: s2 is a
-// multiple of ulp(hi) whenever hi >= 2^-9, and below that the sum is exact
-// on the grid of 2^-62); the rest is far below the result. In the rows next
-// to 1 (j = 0 with E = 0, j = 511 with E = -1) the table and ln2 terms
-// cancel exactly and every term stays relative to log(1 + t).
+// grid of 2^-62), and
+//   log(1 + t) = t + t^2 Q(t),   Q(t) = -1/2 + t P(t).
+// s = E LN2_HI + head is exact (both on the grid of 2^-42, |s| < 2^9.6), and
+// hi + e1 = s + t exactly (Fast2Sum: s is a multiple of ulp(hi) whenever
+// hi >= 2^-9, and below that the sum is exact on the grid of 2^-62); the
+// rest is far below the result. Every rounding error left is below t^2 times
+// a constant, but for the table's and ln2's tails, which are absolute
+// (LOG_ERROR_ABS: results within about 2^-31.6 of 0 fail the test for them
+// and go to the slow path) and vanish in the rows next to 1 (j = 0 with
+// E = 0, j = 511 with E = -1), where the table and ln2 terms cancel exactly.
 inline bool logReduced(uint64_t u, int eShift, double& y) {
   const int e = static_cast<int>(u >> 52) - 1023 + eShift;
   const unsigned j = static_cast<unsigned>(u >> 43) & 511u;
   const LogRow& row = logTable[j];
   const uint64_t a = (u & 0xFFFFFFFFFFFFFu) | (uint64_t{1} << 52);
   const int64_t diff = static_cast<int64_t>(a * row.c) - (int64_t{1} << 62);
-  const double t = static_cast<double>(diff) * 0x1p-62;
-  const double sh = t + SPLIT_21;
-  const double th = sh - SPLIT_21;
-  const double tl = t - th;
+  // d = t 2^62: the polynomial's first products take d with coefficients
+  // scaled by 2^-62 (exact), so that they need not wait for t.
+  const double d = static_cast<double>(diff);
+  const double t = d * 0x1p-62;
 
   const double ed = static_cast<double>(e);
-  const double s2 = (ed * LOG_LN2_HI + row.head) - (th * 0.5) * th;
+  const double s = ed * LOG_LN2_HI + row.head;
   double hi;
   double e1;
-  fastTwoSum(s2, t, hi, e1);
+  fastTwoSum(s, t, hi, e1);
   const double t2 = t * t;
-  const double p = (LOG_P0 + LOG_P1 * t) + t2 * ((LOG_P2 + LOG_P3 * t) + LOG_P4 * t2);
-  const double cubic = (t2 * t) * p;
-  const double c2 = (tl * 0.5) * (t + th);
+  const double qa = -0.5 + (LOG_P0 * 0x1p-62) * d;
+  const double qb = LOG_P1 + (LOG_P2 * 0x1p-62) * d;
+  const double qc = LOG_P3 + (LOG_P4 * 0x1p-62) * d;
+  const double q = t2 * (qa + t2 * (qb + t2 * qc));  // t^2 Q(t)
   const double small = row.tail + ed * LOG_LN2_LO;
-  const double lo = e1 + ((small - c2) + cubic);
-  return roundsAlike(hi, lo, hi * LOG_ERROR, y);
+  const double lo = (e1 + small) + q;
+  return roundsAlike(hi, lo, t2 * LOG_ERROR_T2 + LOG_ERROR_ABS, y);
 }
 
 // Not a positive normal: the special values, and subnormals scaled by 2^54.
@@ -569,6 +573,13 @@ inline bool logReduced(uint64_t u, int eShift, double& y) {
   if (logSpecial(x, out)) return out;
   double y;
   if (logReduced(bitsOf(x * 0x1p54), -54, y)) return y;
+  return logFixed(x);
+}
+
+// The fast path's undecided arguments. Its test fails at x = 1 too, where
+// the bound's absolute part exceeds the exact 0.
+[[gnu::noinline]] double logUndecided(double x) {
+  if (x == 1.0) return 0.0;
   return logFixed(x);
 }
 
@@ -601,7 +612,7 @@ double exactLog(double x) {
   const uint64_t u = bitsOf(x);
   if (u - 0x0010000000000000u >= 0x7FF0000000000000u - 0x0010000000000000u) return logWide(x);
   double y;
-  if (!logReduced(u, 0, y)) return logFixed(x);
+  if (!logReduced(u, 0, y)) return logUndecided(x);
   return y;
 }
 

@@ -290,16 +290,19 @@ constexpr double LOG_LN2_LO = 0x1.ef35793c76730p-45;
 // from this value of its top 8 fraction bits on.
 constexpr unsigned LOG_HALF_FROM = 106;
 
-// log(1 + t) - t + t^2/2 = t^3 (LOG_P0 + ... + LOG_P4 t^4) within 2^-78.76 for
+// log(1 + t) - t + t^2/2 = t^3 (LOG_P0 + ... + LOG_P4 t^4) within 2^-78.78 for
 // |t| <= 2^-9.00 (minimax; the bound with these rounded coefficients).
 constexpr double LOG_P0 = 0x1.5555555555555p-2;
 constexpr double LOG_P1 = -0x1.fffffffffb000p-3;
 constexpr double LOG_P2 = 0x1.999999998e0b9p-3;
 constexpr double LOG_P3 = -0x1.5555a55566eefp-3;
 constexpr double LOG_P4 = 0x1.2492acb257ae6p-3;
-// The fast path's error bound relative to its result (derived from 2^-67.63;
-// every result outside the rows next to 1 is at least 2^-10.00).
-constexpr double LOG_ERROR = 0x1.5000000000000p-68;
+// The fast path's error bound, t^2 LOG_ERROR_T2 + LOG_ERROR_ABS (derived
+// from 2^-51.41 and 2^-84.64). The absolute part, the table's and ln2's tails,
+// sends results within about 2^-31.64 of 0 to the slow path; every other
+// result outside the rows next to 1 is at least 2^-10.00.
+constexpr double LOG_ERROR_T2 = 0x1.8800000000000p-52;
+constexpr double LOG_ERROR_ABS = 0x1.4800000000000p-85;
 
 // Row j, for the top 9 fraction bits j of the mantissa m in [1, 2): C_j
 // with C_j / 1024 close to 1/m (|m C_j / 1024 - 1| <= 2^-9.00), and
