@@ -25,9 +25,9 @@
 #include "framework/portable_math.h"
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "framework/double_bits.h"
 #include "framework/portable_math_tables.h"
 #include "tarn_rng/core.h"
 
@@ -48,20 +48,8 @@ using std::int64_t;
 using std::uint32_t;
 using std::uint64_t;
 
-inline uint64_t bitsOf(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
-}
-
-inline double fromBits(uint64_t u) {
-  double d;
-  std::memcpy(&d, &u, sizeof d);
-  return d;
-}
-
 // 2^e for -1022 <= e <= 1023.
-inline double pow2(int e) { return fromBits(static_cast<uint64_t>(e + 1023) << 52); }
+inline double pow2(int e) { return doubleOf(static_cast<uint64_t>(e + 1023) << 52); }
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 
