@@ -22,6 +22,8 @@ using tarn_rng::philox4x32;
 using tarn_rng::uint32;
 using tarn_rng::uint64;
 using tarn_rng_test::bitsOf;
+using tarn_rng_test::singles;
+using tarn_rng_test::smallRequests;
 using tarn_rng_test::largestBelow;
 using tarn_rng_test::uint128;
 namespace kernel = tarn_rng::detail::philox;
@@ -310,27 +312,6 @@ TEST(Philox4x32, RefusedJumpChangesNothing) {
     EXPECT_EQ(g.getSubstreamIndex(), 9223372036854775807u);
     EXPECT_EQ(words(state(g)), before);
   }
-}
-
-
-// Draws that go one value at a time, and a mixed run of small requests, both
-// of which come from the generator's buffer of blocks.
-std::vector<double> singles(philox4x32& g, std::size_t n) {
-  std::vector<double> v(n);
-  for (std::size_t i = 0; i < n; ++i) g.randu(&v[i], 1);
-  return v;
-}
-
-std::vector<double> smallRequests(philox4x32& g, std::size_t n) {
-  static const std::size_t sizes[] = {1, 2, 1, 3, 5, 1, 1, 7, 2, 31, 1, 33, 4};
-  std::vector<double> v(n);
-  std::size_t done = 0;
-  for (std::size_t k = 0; done < n; ++k) {
-    const std::size_t m = std::min(sizes[k % (sizeof sizes / sizeof sizes[0])], n - done);
-    g.randu(v.data() + done, m);
-    done += m;
-  }
-  return v;
 }
 
 // Every operation that moves the position, applied to a generator whose

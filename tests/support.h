@@ -2,6 +2,8 @@
 #ifndef TARN_RNG_TESTS_SUPPORT_H
 #define TARN_RNG_TESTS_SUPPORT_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -27,6 +29,28 @@ inline std::vector<std::uint64_t> bitsOf(const std::vector<double>& v) {
   out.reserve(v.size());
   for (double d : v) out.push_back(bitsOf(d));
   return out;
+}
+
+// n deviates drawn one randu(&u, 1) at a time, and the same count in a
+// mixed run of small requests: the paths a buffered single draw serves.
+template <class G>
+std::vector<double> singles(G& g, std::size_t n) {
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i) g.randu(&v[i], 1);
+  return v;
+}
+
+template <class G>
+std::vector<double> smallRequests(G& g, std::size_t n) {
+  static const std::size_t sizes[] = {1, 2, 1, 3, 5, 1, 1, 7, 2, 31, 1, 33, 4};
+  std::vector<double> v(n);
+  std::size_t done = 0;
+  for (std::size_t k = 0; done < n; ++k) {
+    const std::size_t m = std::min(sizes[k % (sizeof sizes / sizeof sizes[0])], n - done);
+    g.randu(v.data() + done, m);
+    done += m;
+  }
+  return v;
 }
 
 }  // namespace tarn_rng_test

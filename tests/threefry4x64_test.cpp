@@ -21,6 +21,8 @@ using tarn_rng::threefry4x64;
 using tarn_rng::uint32;
 using tarn_rng::uint64;
 using tarn_rng_test::bitsOf;
+using tarn_rng_test::singles;
+using tarn_rng_test::smallRequests;
 using tarn_rng_test::largestBelow;
 using tarn_rng_test::uint128;
 namespace kernel = tarn_rng::detail::threefry;
@@ -361,27 +363,6 @@ TEST(Threefry4x64, StreamIndexGoesToTheFirstKeyWordHighHalfFirst) {
   const auto s = state(g);
   EXPECT_EQ(s.elem[0], 0x01234567u);
   EXPECT_EQ(s.elem[1], 0x89ABCDEFu);
-}
-
-
-// Draws that go one value at a time, and a mixed run of small requests, both
-// of which come from the generator's buffer of blocks.
-std::vector<double> singles(threefry4x64& g, std::size_t n) {
-  std::vector<double> v(n);
-  for (std::size_t i = 0; i < n; ++i) g.randu(&v[i], 1);
-  return v;
-}
-
-std::vector<double> smallRequests(threefry4x64& g, std::size_t n) {
-  static const std::size_t sizes[] = {1, 2, 1, 3, 5, 1, 1, 7, 2, 31, 1, 33, 4};
-  std::vector<double> v(n);
-  std::size_t done = 0;
-  for (std::size_t k = 0; done < n; ++k) {
-    const std::size_t m = std::min(sizes[k % (sizeof sizes / sizeof sizes[0])], n - done);
-    g.randu(v.data() + done, m);
-    done += m;
-  }
-  return v;
 }
 
 // Key and counter words of a State, to edit a record in place.
