@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "framework/portable_math.h"
+#include "support/portable_math.h"
 #include "per_value.h"
 
 namespace {

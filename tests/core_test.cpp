@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/simd.h"
+#include "support/simd.h"
 
 namespace {
 

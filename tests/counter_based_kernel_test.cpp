@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/counter.h"
-#include "framework/open_unit53.h"
+#include "support/counter.h"
+#include "support/open_unit53.h"
 #include "generators/philox4x32_kernel.h"
 #include "generators/threefry4x64_kernel.h"
 #include "random123.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "alloc_failure.h"
-#include "framework/ziggurat_tables.h"
+#include "support/ziggurat_tables.h"
 #include "support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/portable_math.h"
+#include "support/portable_math.h"
 #include "support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/mod_matrix.h"
+#include "support/mod_matrix.h"
 #include "mod_reference.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Plainly written modular 3x3 matrix arithmetic for checking the library's:
 // every product reduced with %, powers by the halving recursion. Slow and
-// obviously right; shares no code with src/framework/mod_matrix.
+// obviously right; shares no code with src/support/mod_matrix.
 #ifndef TARN_RNG_TESTS_MOD_REFERENCE_H
 #define TARN_RNG_TESTS_MOD_REFERENCE_H
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "framework/ziggurat.h"
+#include "support/ziggurat.h"
 #include "support.h"
 
 namespace {

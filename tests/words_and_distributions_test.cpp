@@ -16,7 +16,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "framework/ziggurat_tables.h"
+#include "support/ziggurat_tables.h"
 #include "support.h"
 
 namespace {

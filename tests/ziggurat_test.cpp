@@ -8,7 +8,7 @@
 #include <deque>
 #include <utility>
 
-#include "framework/ziggurat.h"
+#include "support/ziggurat.h"
 #include "support.h"
 
 namespace {

@@ -82,7 +82,7 @@ def main():
         "#ifndef TARN_RNG_MRG32K3A_TABLES_H",
         "#define TARN_RNG_MRG32K3A_TABLES_H",
         "",
-        '#include "framework/mod_matrix.h"',
+        '#include "support/mod_matrix.h"',
         "",
         "namespace tarn_rng {",
         "namespace mrg32k3a_tables {",

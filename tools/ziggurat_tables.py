@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Writes src/framework/ziggurat_tables.h, the stored rows of the ziggurat
+"""Writes src/support/ziggurat_tables.h, the stored rows of the ziggurat
 normal sampler's tables zigguratX and zigguratF.
 
 Run from anywhere with Debian's interpreter:  /usr/bin/python3 tools/ziggurat_tables.py
@@ -214,8 +214,8 @@ def render(xs, fs, pinned):
         "// the ziggurat construction rounded to 15 digits, except the published rows",
         "// (0-3, 128, 253-256) and the rows the published normals pin (%s)."
         % ", ".join(str(r) for r in sorted(pinned)),
-        "#ifndef TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H",
-        "#define TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H",
+        "#ifndef TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H",
+        "#define TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H",
         "",
         "namespace tarn_rng {",
         "namespace detail {",
@@ -233,13 +233,13 @@ def render(xs, fs, pinned):
         lines.append("};")
         lines.append("")
     lines += ["}  // namespace detail", "}  // namespace tarn_rng", "",
-              "#endif  // TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H", ""]
+              "#endif  // TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H", ""]
     return "\n".join(lines)
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    path = os.path.join(here, "..", "src", "framework", "ziggurat_tables.h")
+    path = os.path.join(here, "..", "src", "support", "ziggurat_tables.h")
     _, xs, fs, pinned = buildRows()
     text = render(xs, fs, pinned)
     if "--check" in sys.argv[1:]:

@@ -22,12 +22,13 @@ namespace tarn_rng {
 using uint32 = std::uint32_t;
 using uint64 = std::uint64_t;
 
-// Returned by setState, advance and jumpToSubstream. Nothing a caller passes
-// in is ever reported by an exception.
+// Returned by setState, advance, jumpToSubstream and the samplers. Nothing a
+// caller passes in is ever reported by an exception.
 enum errorID : int {
   noError = 0,           // the operation was carried out
   invalidState = 1,      // the State was refused; the generator is unchanged
   invalidSubstream = 2,  // k >= getNumSubstreams(); the generator is unchanged
+  invalidArgument = 3,   // a parameter is outside its domain; nothing was drawn
 };
 
 // The vector kernels the fills of this process use: "avx512", "avx2" or

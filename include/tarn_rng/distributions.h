@@ -5,8 +5,10 @@
 #ifndef TARN_RNG_DISTRIBUTIONS_H
 #define TARN_RNG_DISTRIBUTIONS_H
 
+#include <cstdint>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "tarn_rng/core.h"
 
@@ -48,6 +50,104 @@ void shuffle(CoreRNG& g, RandomIt first, RandomIt last) {
 // platform's exp and log on the wedge and tail paths, and on g's
 // fullPrecision where g reads it.
 TARN_RNG_EXPORT void normal(CoreRNG& g, double* out, uint64 n);
+
+// ---------------------------------------------------------------------------
+// Samplers. Each fills out[0..n-1] with n values of its distribution,
+// parameterised as numpy's Generator method of the same name. Every sampler
+// checks its parameters first: a parameter outside the domain, a NaN, or an
+// infinity where the distribution has none is invalidArgument, with nothing
+// drawn and out not written. n = 0 draws nothing (out may then be null).
+// Exactly the deviates used are drawn, so a request split in two gives the
+// same values and leaves g where one call would. docs/distributions.md
+// states every method to the bit: the deviates taken, in order, and every
+// floating-point operation.
+
+// --- Continuous: location-scale and inversion families --------------------
+TARN_RNG_EXPORT errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n);
+TARN_RNG_EXPORT errorID normal(CoreRNG& g, double mean, double stddev, double* out, uint64 n);
+TARN_RNG_EXPORT errorID lognormal(CoreRNG& g, double mean, double sigma, double* out, uint64 n);
+TARN_RNG_EXPORT errorID standardCauchy(CoreRNG& g, double* out, uint64 n);
+TARN_RNG_EXPORT errorID laplace(CoreRNG& g, double loc, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID logistic(CoreRNG& g, double loc, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID gumbel(CoreRNG& g, double loc, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID weibull(CoreRNG& g, double a, double* out, uint64 n);
+TARN_RNG_EXPORT errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n);
+// Lomax (Pareto II), as numpy's.
+TARN_RNG_EXPORT errorID pareto(CoreRNG& g, double a, double* out, uint64 n);
+TARN_RNG_EXPORT errorID power(CoreRNG& g, double a, double* out, uint64 n);
+TARN_RNG_EXPORT errorID triangular(CoreRNG& g, double left, double mode, double right, double* out,
+                                   uint64 n);
+TARN_RNG_EXPORT errorID wald(CoreRNG& g, double mean, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID vonMises(CoreRNG& g, double mu, double kappa, double* out, uint64 n);
+// [0, 1) in multiples of 2^-24.
+TARN_RNG_EXPORT errorID uniformFloat(CoreRNG& g, float* out, uint64 n);
+TARN_RNG_EXPORT errorID normalFloat(CoreRNG& g, float* out, uint64 n);
+
+// --- Continuous: exponential and gamma families ---------------------------
+TARN_RNG_EXPORT errorID standardExponential(CoreRNG& g, double* out, uint64 n);
+TARN_RNG_EXPORT errorID exponential(CoreRNG& g, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID standardGamma(CoreRNG& g, double shape, double* out, uint64 n);
+TARN_RNG_EXPORT errorID gamma(CoreRNG& g, double shape, double scale, double* out, uint64 n);
+TARN_RNG_EXPORT errorID beta(CoreRNG& g, double a, double b, double* out, uint64 n);
+TARN_RNG_EXPORT errorID chiSquare(CoreRNG& g, double df, double* out, uint64 n);
+TARN_RNG_EXPORT errorID studentT(CoreRNG& g, double df, double* out, uint64 n);
+TARN_RNG_EXPORT errorID fisherF(CoreRNG& g, double dfnum, double dfden, double* out, uint64 n);
+// n rows of k.
+TARN_RNG_EXPORT errorID dirichlet(CoreRNG& g, const double* alpha, uint64 k, double* out, uint64 n);
+
+// --- Counts ----------------------------------------------------------------
+// 0 or 1: binomial with one trial.
+TARN_RNG_EXPORT errorID bernoulli(CoreRNG& g, double p, std::uint8_t* out, uint64 n);
+TARN_RNG_EXPORT errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n);
+// 1, 2, ... as numpy's.
+TARN_RNG_EXPORT errorID geometric(CoreRNG& g, double p, uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID negativeBinomial(CoreRNG& g, double r, double p, uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample,
+                                       uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID logSeries(CoreRNG& g, double p, uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n);
+// Poisson mixtures of the chi-square.
+TARN_RNG_EXPORT errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out,
+                                            uint64 n);
+TARN_RNG_EXPORT errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc,
+                                    double* out, uint64 n);
+// n rows of k.
+TARN_RNG_EXPORT errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k,
+                                    uint64* out, uint64 n);
+TARN_RNG_EXPORT errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k,
+                                                   uint64 sample, uint64* out, uint64 n);
+
+// --- Categories, sampling, multivariate normal -----------------------------
+// Categories 0..k-1 with the given non-negative weights (not necessarily
+// normalised), O(1) per draw after an O(k) set-up. A value type: build it
+// once and share it read-only between threads.
+class TARN_RNG_EXPORT DiscreteTable {
+ public:
+  DiscreteTable() = default;
+  // The number of categories; 0 for a default-constructed table.
+  uint64 size() const { return static_cast<uint64>(alias_.size()); }
+
+ private:
+  friend TARN_RNG_EXPORT errorID makeDiscreteTable(const double* weights, uint64 k,
+                                                   DiscreteTable& out);
+  friend TARN_RNG_EXPORT errorID discrete(CoreRNG& g, const DiscreteTable& t, uint64* out,
+                                          uint64 n);
+  std::vector<uint64> threshold_;
+  std::vector<uint64> alias_;
+};
+TARN_RNG_EXPORT errorID makeDiscreteTable(const double* weights, uint64 k, DiscreteTable& out);
+TARN_RNG_EXPORT errorID discrete(CoreRNG& g, const DiscreteTable& t, uint64* out, uint64 n);
+// n rows of dim: mean + L z, L the lower factor of the row-major cov.
+TARN_RNG_EXPORT errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov,
+                                           uint64 dim, double* out, uint64 n);
+// k distinct values of 0..population-1, in draw order.
+TARN_RNG_EXPORT errorID sampleWithoutReplacement(CoreRNG& g, uint64 population, uint64 k,
+                                                 uint64* out);
+// k distinct values of 0..population-1, weighted, the first pick first.
+TARN_RNG_EXPORT errorID sampleWeightedWithoutReplacement(CoreRNG& g, const double* weights,
+                                                         uint64 population, uint64 k,
+                                                         uint64* out);
 
 }  // namespace tarn_rng
 

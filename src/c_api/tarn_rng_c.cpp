@@ -122,6 +122,7 @@ int fromErrorID(errorID e) noexcept {
     case noError: return TARN_RNG_OK;
     case invalidState: return TARN_RNG_INVALID_STATE;
     case invalidSubstream: return TARN_RNG_INVALID_SUBSTREAM;
+    case invalidArgument: return TARN_RNG_BAD_ARGUMENT;
   }
   return TARN_RNG_INVALID_STATE;
 }

@@ -32,8 +32,8 @@
 #include <new>
 #include <utility>
 
-#include "framework/simd.h"
-#include "framework/ziggurat.h"
+#include "support/simd.h"
+#include "support/ziggurat.h"
 #include "generators/dsfmt19937_kernel.h"
 
 namespace tarn_rng {

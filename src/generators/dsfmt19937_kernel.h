@@ -21,9 +21,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/double_bits.h"
-#include "framework/simd.h"
-#include "framework/ziggurat_tables.h"
+#include "support/double_bits.h"
+#include "support/simd.h"
+#include "support/ziggurat_tables.h"
 
 namespace tarn_rng {
 namespace detail {

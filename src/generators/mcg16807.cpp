@@ -11,8 +11,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "framework/portable_math.h"
-#include "framework/simd.h"
+#include "support/portable_math.h"
+#include "support/simd.h"
 
 namespace tarn_rng {
 namespace {
@@ -73,7 +73,7 @@ inline uint32 fillUniform(uint32 x, double* out, uint64 n) {
 }
 
 // A fill this long clears the caller's upper vector state first (see
-// framework/simd.h), so that every value runs at full speed. Out of line
+// support/simd.h), so that every value runs at full speed. Out of line
 // and reached by a tail call, so that a short fill, a single draw above
 // all, saves no registers for it.
 constexpr uint64 LONG_FILL = 16;

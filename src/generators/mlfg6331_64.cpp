@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/simd.h"
+#include "support/simd.h"
 #include "generators/mlfg6331_64_arith.h"
 #include "generators/mlfg6331_64_kernel.h"
 

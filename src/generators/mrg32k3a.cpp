@@ -17,8 +17,8 @@
 //            finishes the request and serves short ones. Same doubles.
 #include "tarn_rng/mrg32k3a.h"
 
-#include "framework/mod_matrix.h"
-#include "framework/simd.h"
+#include "support/mod_matrix.h"
+#include "support/simd.h"
 #include "generators/mrg32k3a_kernel.h"
 #include "generators/mrg32k3a_tables.h"
 

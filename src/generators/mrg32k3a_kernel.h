@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "framework/simd.h"
+#include "support/simd.h"
 
 namespace tarn_rng {
 namespace detail {

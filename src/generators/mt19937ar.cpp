@@ -23,8 +23,8 @@
 #include <cassert>
 #include <typeinfo>
 
-#include "framework/simd.h"
-#include "framework/ziggurat.h"
+#include "support/simd.h"
+#include "support/ziggurat.h"
 #include "generators/mt19937ar_kernel.h"
 
 namespace tarn_rng {

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/simd.h"
-#include "framework/ziggurat_tables.h"
+#include "support/simd.h"
+#include "support/ziggurat_tables.h"
 
 namespace tarn_rng {
 namespace detail {

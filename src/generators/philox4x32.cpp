@@ -14,9 +14,9 @@
 //   State:   k0, k1, c0, c1, c2, c3, pendingHalf.
 #include "tarn_rng/philox4x32.h"
 
-#include "framework/block_buffer.h"
-#include "framework/counter.h"
-#include "framework/simd.h"
+#include "support/block_buffer.h"
+#include "support/counter.h"
+#include "support/simd.h"
 #include "generators/philox4x32_kernel.h"
 
 namespace tarn_rng {
@@ -60,7 +60,7 @@ void philox4x32::reset(uint32 newSeed) {
 void philox4x32::randu(double* out, uint64 n) {
   if (n == 1 && detail::drawOneBuffered(buffer, key, counter, pendingHalf, out)) return;
   // A long run of blocks clears the caller's upper vector state first (see
-  // framework/simd.h), so that the portable loop runs at full speed. Here,
+  // support/simd.h), so that the portable loop runs at full speed. Here,
   // in drawBuffered's out-of-line frame, a single draw the buffer serves
   // never reaches it.
   detail::drawBuffered(buffer, key, counter, pendingHalf, out, n,

@@ -15,9 +15,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "framework/portable_math.h"
-#include "framework/simd.h"
-#include "framework/xorshift.h"
+#include "support/portable_math.h"
+#include "support/simd.h"
+#include "support/xorshift.h"
 
 namespace tarn_rng {
 namespace {
@@ -34,7 +34,7 @@ constexpr double K = 0x1.fffffffffffffp-33;
 constexpr double SIGNED_SCALE = 0x1p-31;
 
 // A fill this long clears the caller's upper vector state first (see
-// framework/simd.h), so that every value runs at full speed. A long randu
+// support/simd.h), so that every value runs at full speed. A long randu
 // does it out of line, reached by a tail call, so that a short fill, a
 // single draw above all, saves no registers for it.
 constexpr uint64 LONG_FILL = 16;

@@ -17,9 +17,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "framework/double_bits.h"
-#include "framework/simd.h"
-#include "framework/xorshift.h"
+#include "support/double_bits.h"
+#include "support/simd.h"
+#include "support/xorshift.h"
 
 namespace tarn_rng {
 namespace {
@@ -36,7 +36,7 @@ constexpr uint32 WRITTEN_FIRST = RING - LONG_LAG;
 constexpr uint32 SEED_ZERO_WORD = 0x80000000;
 
 // A fill this long clears the caller's upper vector state first (see
-// framework/simd.h), so that every value runs at full speed. Out of line
+// support/simd.h), so that every value runs at full speed. Out of line
 // and reached by a tail call, so that a short fill, a single draw above
 // all, saves no registers for it.
 constexpr uint64 LONG_FILL = 16;

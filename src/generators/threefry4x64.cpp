@@ -19,8 +19,8 @@
 //            would carry out of c0 takes the portable loop.
 #include "tarn_rng/threefry4x64.h"
 
-#include "framework/block_buffer.h"
-#include "framework/counter.h"
+#include "support/block_buffer.h"
+#include "support/counter.h"
 #include "generators/threefry4x64_kernel.h"
 
 namespace tarn_rng {

@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/counter.h"
-#include "framework/open_unit53.h"
+#include "support/counter.h"
+#include "support/open_unit53.h"
 
 namespace tarn_rng {
 namespace detail {

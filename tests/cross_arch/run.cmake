@@ -19,7 +19,8 @@ set(NO_FMA "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2_Usable,-FMA_Usable,-AVX2,-FMA"
 
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
-file(GLOB sources ${SOURCE_DIR}/src/framework/*.cpp ${SOURCE_DIR}/src/generators/*.cpp)
+file(GLOB sources ${SOURCE_DIR}/src/support/*.cpp ${SOURCE_DIR}/src/generators/*.cpp
+  ${SOURCE_DIR}/src/registry/*.cpp ${SOURCE_DIR}/src/distributions/*.cpp)
 
 set(mode platform)
 file(STRINGS ${BINARY_DIR}/CMakeCache.txt cached REGEX "^TARN_RNG_MATH:STRING=")

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/portable_math.h"
+#include "support/portable_math.h"
 
 int main() {
   char f;

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/portable_math.h"
-#include "framework/ziggurat.h"
+#include "support/portable_math.h"
+#include "support/ziggurat.h"
 #include "tarn_rng/tarn_rng.h"
 
 namespace {

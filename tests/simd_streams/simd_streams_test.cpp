@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "framework/simd.h"
+#include "support/simd.h"
 #include "generators/mlfg6331_64_kernel.h"
 #include "generators/threefry4x64_kernel.h"
 #include "support.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "framework/simd.h"
-#include "framework/ziggurat.h"
+#include "support/simd.h"
+#include "support/ziggurat.h"
 #include "generators/dsfmt19937_kernel.h"
 #include "support.h"
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "framework/simd.h"
-#include "framework/ziggurat.h"
+#include "support/simd.h"
+#include "support/ziggurat.h"
 #include "generators/mt19937ar_kernel.h"
 #include "support.h"
 

@@ -1,6 +1,6 @@
 // Products and powers of 3x3 matrices modulo m; the reduction is in the
 // header.
-#include "framework/mod_matrix.h"
+#include "support/mod_matrix.h"
 
 namespace tarn_rng {
 namespace detail {

@@ -7,7 +7,8 @@
 
 #include <cassert>
 
-#include "framework/ziggurat.h"
+#include "distributions/deviate_source.h"
+#include "support/ziggurat.h"
 #include "tarn_rng/bits.h"
 
 namespace tarn_rng {
@@ -34,50 +35,6 @@ void multiply(uint64 a, uint64 b, uint64& high, uint64& low) {
   high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
 }
 
-// Feeds the ziggurat sampler from a generator's deviates, in order.
-class DeviateSource {
- public:
-  DeviateSource(CoreRNG& g, uint64 outputs) : g_(g), unfinished_(outputs) {}
-
-  // One deviate per candidate, its leading 8 bits the layer and the rest v:
-  // 256 u and its fraction are exact, so only the final - 1 rounds.
-  void candidate(unsigned& layer, double& v) {
-    const double s = next() * 256.0;
-    layer = static_cast<unsigned>(s);
-    const double f = s - static_cast<double>(layer);
-    v = (f + f) - 1.0;
-  }
-  double uniform() { return next(); }
-
-  void finishedOne() { --unfinished_; }
-  bool drained() const { return used_ == filled_; }
-
- private:
-  static constexpr uint64 BLOCK = 256;
-
-  double next() {
-    if (used_ == filled_) refill();
-    return block_[used_++];
-  }
-
-  // The output being made takes at least the deviate asked for now, and
-  // every later one at least its candidate's: drawing no more than that
-  // keeps the generator exactly where the deviates used leave it.
-  void refill() {
-    assert(unfinished_ > 0);
-    const uint64 sure = unfinished_;
-    filled_ = sure < BLOCK ? sure : BLOCK;
-    used_ = 0;
-    g_.randu(block_, filled_);
-  }
-
-  CoreRNG& g_;
-  uint64 unfinished_;
-  uint64 used_ = 0;
-  uint64 filled_ = 0;
-  double block_[BLOCK];
-};
-
 }  // namespace
 
 uint64 uniformInt(CoreRNG& g, uint64 n) {
@@ -100,7 +57,7 @@ uint64 uniformInt(CoreRNG& g, uint64 n) {
 }
 
 void normal(CoreRNG& g, double* out, uint64 n) {
-  DeviateSource source(g, n);
+  detail::DeviateSource source(g, n);
   for (uint64 i = 0; i < n; ++i) {
     out[i] = detail::zigguratNormal(source);
     source.finishedOne();

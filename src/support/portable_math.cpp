@@ -22,13 +22,13 @@
 //
 // Every floating-point operation is an IEEE double operation rounded to
 // nearest on its own; the only conversions are of integers below 2^63.
-#include "framework/portable_math.h"
+#include "support/portable_math.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "framework/double_bits.h"
-#include "framework/portable_math_tables.h"
+#include "support/double_bits.h"
+#include "support/portable_math_tables.h"
 #include "tarn_rng/core.h"
 
 namespace tarn_rng {

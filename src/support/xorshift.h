@@ -3,8 +3,8 @@
 // step is a bijection of the 32-bit words: 0 is its only fixed point, and a
 // nonzero word never reaches 0. The triple (13, 17, 5) is one of the
 // full-period choices: every nonzero word recurs after 2^32 - 1 steps.
-#ifndef TARN_RNG_FRAMEWORK_XORSHIFT_H
-#define TARN_RNG_FRAMEWORK_XORSHIFT_H
+#ifndef TARN_RNG_SUPPORT_XORSHIFT_H
+#define TARN_RNG_SUPPORT_XORSHIFT_H
 
 #include "tarn_rng/core.h"
 
@@ -21,4 +21,4 @@ constexpr uint32 xorshiftStep(uint32 w) {
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_XORSHIFT_H
+#endif  // TARN_RNG_SUPPORT_XORSHIFT_H

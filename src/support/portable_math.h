@@ -4,8 +4,8 @@
 // samplers call samplerExp and samplerLog; TARN_RNG_MATH=portable (the
 // compile definition TARN_RNG_MATH_PORTABLE) routes them here, the default
 // keeps the platform's functions and every deviate as before.
-#ifndef TARN_RNG_FRAMEWORK_PORTABLE_MATH_H
-#define TARN_RNG_FRAMEWORK_PORTABLE_MATH_H
+#ifndef TARN_RNG_SUPPORT_PORTABLE_MATH_H
+#define TARN_RNG_SUPPORT_PORTABLE_MATH_H
 
 #include <cmath>
 
@@ -36,4 +36,4 @@ inline double samplerLog(double x) { return std::log(x); }
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_PORTABLE_MATH_H
+#endif  // TARN_RNG_SUPPORT_PORTABLE_MATH_H

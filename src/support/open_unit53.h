@@ -4,12 +4,12 @@
 // double below (z + 1) * 2^-53, so it lies in (0, 1) and never reaches either
 // end. The four-lane AVX2 and eight-lane AVX-512 forms give the very same
 // doubles.
-#ifndef TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
-#define TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+#ifndef TARN_RNG_SUPPORT_OPEN_UNIT53_H
+#define TARN_RNG_SUPPORT_OPEN_UNIT53_H
 
 #include <cstdint>
 
-#include "framework/simd.h"
+#include "support/simd.h"
 
 namespace tarn_rng {
 namespace detail {
@@ -50,4 +50,4 @@ __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw"))) inline __m512d toO
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_OPEN_UNIT53_H
+#endif  // TARN_RNG_SUPPORT_OPEN_UNIT53_H

@@ -3,14 +3,14 @@
 // the caller, everything else (the rest of a block begun, a small request,
 // the last part of a block) is copied from buffered blocks. Both give the
 // doubles of the same blocks, so the split of a request never shows.
-#ifndef TARN_RNG_FRAMEWORK_BLOCK_BUFFER_H
-#define TARN_RNG_FRAMEWORK_BLOCK_BUFFER_H
+#ifndef TARN_RNG_SUPPORT_BLOCK_BUFFER_H
+#define TARN_RNG_SUPPORT_BLOCK_BUFFER_H
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-#include "framework/counter.h"
+#include "support/counter.h"
 #include "tarn_rng/core.h"
 
 namespace tarn_rng {
@@ -88,4 +88,4 @@ template <class Word, std::size_t K, std::size_t P, std::size_t B, class Fill>
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_BLOCK_BUFFER_H
+#endif  // TARN_RNG_SUPPORT_BLOCK_BUFFER_H

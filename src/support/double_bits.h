@@ -1,7 +1,7 @@
 // A double's IEEE bit pattern and back, through memcpy (the one portable
 // way in C++17; compilers make it a register move).
-#ifndef TARN_RNG_FRAMEWORK_DOUBLE_BITS_H
-#define TARN_RNG_FRAMEWORK_DOUBLE_BITS_H
+#ifndef TARN_RNG_SUPPORT_DOUBLE_BITS_H
+#define TARN_RNG_SUPPORT_DOUBLE_BITS_H
 
 #include <cstdint>
 #include <cstring>
@@ -24,4 +24,4 @@ inline double doubleOf(std::uint64_t u) {
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_DOUBLE_BITS_H
+#endif  // TARN_RNG_SUPPORT_DOUBLE_BITS_H

@@ -1,4 +1,4 @@
-#include "framework/simd.h"
+#include "support/simd.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -3,8 +3,8 @@
 // wraps at 2^(N * word bits). philox4x32 keeps four 32-bit words (128 bits),
 // threefry4x64 four 64-bit words (256 bits); both count blocks with it, one
 // at a time in randu and by any amount in advance.
-#ifndef TARN_RNG_FRAMEWORK_COUNTER_H
-#define TARN_RNG_FRAMEWORK_COUNTER_H
+#ifndef TARN_RNG_SUPPORT_COUNTER_H
+#define TARN_RNG_SUPPORT_COUNTER_H
 
 #include <cstddef>
 #include <cstdint>
@@ -46,4 +46,4 @@ inline void incrementCounter(Word (&c)[N]) {
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_COUNTER_H
+#endif  // TARN_RNG_SUPPORT_COUNTER_H

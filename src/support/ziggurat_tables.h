@@ -3,8 +3,8 @@
 // 15-significant-digit decimal and the double nearest to it; the rows follow
 // the ziggurat construction rounded to 15 digits, except the published rows
 // (0-3, 128, 253-256) and the rows the published normals pin (35, 214, 249).
-#ifndef TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H
-#define TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H
+#ifndef TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H
+#define TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H
 
 namespace tarn_rng {
 namespace detail {
@@ -535,4 +535,4 @@ inline constexpr double zigguratF[257] = {
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_ZIGGURAT_TABLES_H
+#endif  // TARN_RNG_SUPPORT_ZIGGURAT_TABLES_H

@@ -6,14 +6,14 @@
 //   double uniform();                            // a uniform in (0, 1) for wedge/tail
 //
 // A template over the source, so a candidate costs no indirect call.
-#ifndef TARN_RNG_FRAMEWORK_ZIGGURAT_H
-#define TARN_RNG_FRAMEWORK_ZIGGURAT_H
+#ifndef TARN_RNG_SUPPORT_ZIGGURAT_H
+#define TARN_RNG_SUPPORT_ZIGGURAT_H
 
 #include <cassert>
 #include <cmath>
 
-#include "framework/portable_math.h"
-#include "framework/ziggurat_tables.h"
+#include "support/portable_math.h"
+#include "support/ziggurat_tables.h"
 
 namespace tarn_rng {
 namespace detail {
@@ -66,4 +66,4 @@ double zigguratNormal(Source& source) {
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_ZIGGURAT_H
+#endif  // TARN_RNG_SUPPORT_ZIGGURAT_H

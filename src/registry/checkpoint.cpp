@@ -15,7 +15,7 @@
 
 #include "tarn_rng/generators.h"
 
-#include "framework/double_bits.h"
+#include "support/double_bits.h"
 
 namespace tarn_rng {
 namespace detail {

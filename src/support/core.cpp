@@ -2,7 +2,7 @@
 // the library, so every host and the library agree on one copy of each.
 #include "tarn_rng/core.h"
 
-#include "framework/simd.h"
+#include "support/simd.h"
 
 namespace tarn_rng {
 

@@ -9,8 +9,8 @@
 // worth 2^64 = c^2 (mod m), is added back after the reduction. Everything
 // stays in 64-bit words, so the same code is exact on every compiler and CPU,
 // with or without a 128-bit integer type.
-#ifndef TARN_RNG_FRAMEWORK_MOD_MATRIX_H
-#define TARN_RNG_FRAMEWORK_MOD_MATRIX_H
+#ifndef TARN_RNG_SUPPORT_MOD_MATRIX_H
+#define TARN_RNG_SUPPORT_MOD_MATRIX_H
 
 #include "tarn_rng/core.h"
 
@@ -80,4 +80,4 @@ Vec3 applyPow2(const Mat3* pow2, uint64 n, Vec3 x, const Modulus& mod);
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_MOD_MATRIX_H
+#endif  // TARN_RNG_SUPPORT_MOD_MATRIX_H

@@ -6,8 +6,8 @@
 // Every translation unit with a kernel keeps -ffp-contract=off: GCC's
 // target("avx512f") enables FMA inside that function, and a fused
 // multiply-add would change a conversion's rounding.
-#ifndef TARN_RNG_FRAMEWORK_SIMD_H
-#define TARN_RNG_FRAMEWORK_SIMD_H
+#ifndef TARN_RNG_SUPPORT_SIMD_H
+#define TARN_RNG_SUPPORT_SIMD_H
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define TARN_RNG_X86_DISPATCH 1
@@ -52,4 +52,4 @@ inline void clearUpperVectorState() {}
 }  // namespace detail
 }  // namespace tarn_rng
 
-#endif  // TARN_RNG_FRAMEWORK_SIMD_H
+#endif  // TARN_RNG_SUPPORT_SIMD_H

@@ -1,0 +1,4 @@
+// The registry's checkpoints lie above the generators.
+#include "tarn_rng/checkpoint.h"
+
+int main() { return 0; }
