@@ -30,6 +30,16 @@ class DeviateSource {
     v = (f + f) - 1.0;
   }
   double uniform() { return next(); }
+  // 1 - u, in (0, 1]: no generator's deviate is 1, and 1 - u is exact on the
+  // grids the generators draw from down to 2^-53, so logarithms of it are
+  // finite wherever u can be 0.
+  double positive() { return 1.0 - next(); }
+  // u in (0, 1), a deviate 0.0 read as 2^-54 (below every nonzero deviate
+  // but mlfg6331_64's), for methods that need both ends open.
+  double open() {
+    const double u = next();
+    return u > 0.0 ? u : 0x1p-54;
+  }
 
   void finishedOne() { --unfinished_; }
   bool drained() const { return used_ == filled_; }
