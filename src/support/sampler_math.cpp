@@ -704,7 +704,7 @@ double portableAtan2(double y, double x) {
       twoProduct(q, den, p, pe);
       v = ddNormal(q, ((num - p) - pe) / den);
     }
-    DD at = q < 0x1p-27 ? v : atanUnit(v.hi, v.lo);
+    DD at = q < 0x1p-500 ? v : atanUnit(v.hi, v.lo);
     if (steep) at = ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-at.hi, -at.lo});
     if (isNegative(x)) at = ddAdd(DD{PI_HI, PI_LO}, DD{-at.hi, -at.lo});
     a = at;
@@ -743,6 +743,7 @@ double portableSinPi(double x) {
   const double ax = absOf(x);
   if (ax >= 0x1p52) return withSignOf(0.0, x);  // an integer
   if (ax < 0x1p-1000) {
+    if (x == 0.0) return x;
     // pi x in double-double, scaled out of the subnormals.
     const double xs = x * 0x1p100;
     double p;
@@ -846,13 +847,18 @@ double logGamma(double x) {
     const DD r = lgammaStirling(x);
     return r.hi + r.lo;
   }
-  // (log x - 1) to double-double, then times x: -log(x)/2 + 0.92 lies far
-  // below an ulp; overflows to +inf where the result does.
+  // (log x - 1) to double-double, then times x (scaled by 2^-64 for the
+  // exact product): -log(x)/2 + 0.92 lies far below an ulp; overflows to
+  // +inf where the result does.
   const DD l = logDD(x);
   double d;
   double de;
   twoSum(l.hi, -1.0, d, de);
-  return x * d + x * (de + l.lo);
+  const double xs = x * 0x1p-64;
+  double p;
+  double pe;
+  twoProduct(xs, d, p, pe);
+  return (p + (pe + xs * (de + l.lo))) * 0x1p64;
 }
 
 }  // namespace detail

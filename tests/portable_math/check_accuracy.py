@@ -52,7 +52,7 @@ def fromBits(u):
 
 def byExponent(rng, lo, hi, signed=True):
     """A double with a uniform binary exponent in [lo, hi] and random bits."""
-    e = rng.randint(lo, hi)
+    e = min(rng.randint(lo, hi), 1023)
     m = rng.getrandbits(52)
     if e < -1022:
         v = fromBits(max(m >> (-1022 - e), 1))
