@@ -16,6 +16,9 @@ Every value is computed with mpmath at 1600 bits and rounded once to nearest:
         after the binary point, for the reduction of huge arguments; the
         Taylor coefficients (-1)^k / (2k+1)! and (-1)^k / (2k)!.
   atan: atan(i/16), i = 0..16, as a head and a tail.
+  asin: a Chebyshev fit (mpmath's chebyfit, near minimax) of
+        P(y) = (asin(sqrt y) - sqrt y) / y^(3/2) on [0, 1/4], so that
+        asin z = z + z^3 P(z^2) for |z| <= 1/2; its error is written beside it.
 The output is deterministic.
 """
 import os
@@ -33,6 +36,7 @@ SIN_TERMS = 9  # r^3 .. r^19 over |r| <= pi/4 + 2^-30
 COS_TERMS = 9  # r^4 .. r^20
 TWO_OVER_PI_WORDS = 40  # exponents up to 1023, plus 200 bits below the point
 ATAN_ROWS = 16
+ASIN_TERMS = 14
 
 
 def toDouble(v):
@@ -156,6 +160,33 @@ def render():
     for i in range(ATAN_ROWS + 1):
         h, t = headTail(mpmath.atan(mpf(i) / ATAN_ROWS))
         w("    {%s, %s}," % (hx(h), hx(t)))
+    w("};")
+    w("")
+
+    def asinP(y):
+        if y < mpf(2) ** -60:
+            return mpf(1) / 6 + 3 * y / 40
+        r = mpmath.sqrt(y)
+        return (mpmath.asin(r) - r) / (y * r)
+
+    with mp.workprec(200):
+        poly, err = mpmath.chebyfit(asinP, [0, mpf(1) / 4], ASIN_TERMS, error=True)
+        coeffs = [toDouble(c) for c in reversed(poly)]
+        # The error with the rounded coefficients, on a fine grid.
+        worst = mpf(0)
+        for k in range(2001):
+            y = mpf(k) / 8000
+            v = mpf(0)
+            for c in reversed(coeffs):
+                v = v * y + mpf(c)
+            worst = max(worst, abs(v - asinP(y)))
+    w("// (asin(sqrt y) - sqrt y) / y^(3/2) = asinP[0] + asinP[1] y + ... within")
+    w("// 2^%.1f (fit) and 2^%.1f (rounded coefficients) for 0 <= y <= 1/4." %
+      (float(mpmath.log(err, 2)), float(mpmath.log(worst, 2))))
+    w("constexpr int ASIN_TERMS = %d;" % ASIN_TERMS)
+    w("constexpr double asinP[ASIN_TERMS] = {")
+    for c in coeffs:
+        w("    %s," % hx(c))
     w("};")
     w("")
     w("}  // namespace detail")

@@ -22,9 +22,12 @@
 //                  with a three-part pi/2 below 2^20 pi/2, Payne and Hanek
 //                  with 1280 bits of 2/pi beyond, so exact for every finite
 //                  x), Taylor kernels: below 0.8 ulp [0.63].
-//   atan, atan2, acos   a table of atan(i/16) and a Taylor kernel on the
+//   atan, atan2    a table of atan(i/16) and a Taylor kernel on the
 //                  reduced argument, in double-double: below 0.5 + 2^-8 ulp
-//                  [0.49989]; atan2 with a subnormal result below 1 ulp.
+//                  [0.49996]; atan2 with a subnormal result below 1 ulp.
+//   acos           pi/2 - asin x or 2 asin sqrt((1 - |x|)/2), asin z =
+//                  z + z^3 P(z^2) with a fitted P in double, the rest in
+//                  double-double: below 0.65 ulp [0.58].
 //   sinPi, cosPi   x reduced modulo 1/2 exactly, then the sin and cos kernels
 //                  at pi times the rest: below 0.8 ulp [0.61], exact zeros and
 //                  ones at the multiples of 1/2.
@@ -131,14 +134,16 @@ inline DD ddMul(DD a, double b) {
   return ddNormal(p, e + a.lo * b);
 }
 
+// The remainder a - q b is divided by b through 1/b.hi, which the divider
+// computes beside q: its error is far below the remainder's weight.
 inline DD ddDiv(DD a, DD b) {
   const double q = a.hi / b.hi;
+  const double inv = 1.0 / b.hi;
   double p;
   double e;
   twoProduct(q, b.hi, p, e);
-  // a - q b, the remainder, divided by b once more.
   const double rem = (((a.hi - p) - e) + a.lo) - q * b.lo;
-  return ddNormal(q, rem / b.hi);
+  return ddNormal(q, rem * inv);
 }
 
 // hi + lo within err of the true value: its rounding, and whether every
@@ -439,42 +444,51 @@ inline double sinOfReduced(unsigned n, const DD& r) {
 
 // ------------------------------------------------------------------ atan
 
-// atan(v) for 0 <= v <= 1, v = vh + vl: with c = i/16 the nearest row,
-// atan v = atan c + atan((v - c)/(1 + v c)), |that| <= 1/32, Taylor to t^13.
-inline DD atanUnit(double vh, double vl) {
-  const double id = static_cast<double>(static_cast<int>(vh * 16.0 + 0.5));
-  const unsigned i = static_cast<unsigned>(id);
-  const double c = id * 0.0625;
-  double num;
-  double den;
-  DD t;
-  if (i == 0) {
-    t = DD{vh, vl};
-  } else {
-    num = vh - c;  // exact: vh within a factor 2 of c
-    double p;
-    double pe;
-    twoProduct(vh, c, p, pe);
-    double s;
-    double se;
-    fastTwoSum(1.0, p, s, se);
-    den = s;
-    t = ddDiv(ddNormal(num, vl), ddNormal(den, (se + pe) + vl * c));
-  }
+// atan(i/16) + atan t for |t| <= 1/32 + 2^-40: Taylor to t^13 (the first
+// term left out below 2^-74 of t), the low word of t through 1 - t^2.
+inline DD atanFromRow(unsigned i, DD t) {
   const double t2 = t.hi * t.hi;
   const double poly =
       t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 * (1.0 / 13))))));
-  // atan t = t + t^3 (...) with the tail from t.lo.
   const DD at = ddNormal(t.hi, t.lo * (1.0 - t2) + t.hi * poly);
   return ddAdd(DD{atanTable[i][0], atanTable[i][1]}, at);
 }
 
-// atan v for v = vh + vl >= 0 (+inf included).
+// atan v for 0 <= v <= 1, v = vh + vl: with c = i/16 the nearest row,
+// atan v = atan c + atan((v - c)/(1 + v c)).
+inline DD atanUnit(double vh, double vl) {
+  const auto i = static_cast<unsigned>(vh * 16.0 + 0.5);
+  if (i == 0) return atanFromRow(0, DD{vh, vl});
+  const double c = static_cast<double>(i) * 0.0625;
+  const double num = vh - c;  // exact: vh within a factor 2 of c
+  double p;
+  double pe;
+  twoProduct(vh, c, p, pe);
+  double s;
+  double se;
+  fastTwoSum(1.0, p, s, se);  // p <= 1
+  return atanFromRow(i, ddDiv(ddNormal(num, vl), ddNormal(s, (se + pe) + vl * c)));
+}
+
+// atan v for v = vh + vl >= 0 (+inf included). Above 1, with c = i/16 the
+// row nearest to 1/v: atan v = pi/2 - atan c - atan((1 - c v)/(v + c)), one
+// division as below 1 (beyond 32, c = 0 and the quotient is 1/v).
 inline DD atanPositive(double vh, double vl) {
   if (vh <= 1.0) return atanUnit(vh, vl);
   if (vh == INF) return DD{PIO2_HI, PIO2_LO};
-  const DD inv = ddDiv(DD{1.0, 0.0}, DD{vh, vl});
-  const DD a = atanUnit(inv.hi, inv.lo);
+  const auto i = static_cast<unsigned>(16.0 / vh + 0.5);
+  const double c = static_cast<double>(i) * 0.0625;
+  double p;
+  double pe;
+  twoProduct(c, vh, p, pe);
+  double nh;
+  double nl;
+  twoSum(1.0 - p, -pe, nh, nl);  // 1 - p exact: p in [1/2, 2] or 0
+  double dh;
+  double dl;
+  twoSum(vh, c, dh, dl);
+  const DD t = ddDiv(DD{nh, nl - c * vl}, DD{dh, dl + vl});
+  const DD a = atanFromRow(i, t);
   return ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-a.hi, -a.lo});
 }
 
@@ -569,25 +583,27 @@ double portablePow(double x, double y) {
   if (y == 0.0 || x == 1.0) return 1.0;
   if (x != x || y != y) return x + y;
   const double ay = absOf(y);
-  // y an integer, and odd (every double from 2^53 on is even).
-  const bool yInteger = std::floor(y) == y;
-  const bool yOdd = yInteger && ay < 0x1p53 && std::floor(y * 0.5) != y * 0.5;
   const double ax = absOf(x);
   if (ay == INF) {
     if (ax == 1.0) return 1.0;
     return (ax < 1.0) == (y < 0) ? INF : 0.0;
   }
-  if (ax == 0.0 || ax == INF) {
-    // x^y is 0 or inf by the sign of y (and of x's zero or infinity), with
-    // x's sign where y is an odd integer.
-    const bool big = (ax == INF) == (y > 0);
-    const double mag = big ? INF : 0.0;
-    return yOdd ? withSignOf(mag, x) : mag;
-  }
   bool negate = false;
-  if (x < 0) {
+  if (isNegative(x) || ax == INF) {
+    // y an integer, and odd (every double from 2^53 on is even): the sign.
+    const bool yInteger = std::floor(y) == y;
+    const bool yOdd = yInteger && ay < 0x1p53 && std::floor(y * 0.5) != y * 0.5;
+    if (ax == 0.0 || ax == INF) {
+      // x^y is 0 or inf by the sign of y (and of x's zero or infinity),
+      // with x's sign where y is an odd integer.
+      const bool big = (ax == INF) == (y > 0);
+      const double mag = big ? INF : 0.0;
+      return yOdd ? withSignOf(mag, x) : mag;
+    }
     if (!yInteger) return NAN_;
     negate = yOdd;
+  } else if (ax == 0.0) {
+    return y > 0 ? 0.0 : INF;
   }
   const DD l = logDD(ax);
   double zh;
@@ -713,29 +729,66 @@ double portableAtan2(double y, double x) {
   return isNegative(y) ? -v : v;
 }
 
-// acos x = 2 atan(sqrt((1 - x)/(1 + x))), the quotient and its square root
-// in double-double; NaN outside [-1, 1].
+// acos x from asin z = z + z^3 P(z^2), P the fit of sampler_math_tables.h,
+// on |z| <= 1/2, with a = |x|:
+//   a <= 1/2   acos a = pi/2 - asin a, pi/2 - a to double-double
+//   a > 1/2    acos a = 2 asin z, z^2 = (1 - a)/2 exact, z = sqrt of it to
+//              double-double (and z^2 itself in P)
+//   x < 0      acos x = pi - acos a
+// NaN outside [-1, 1].
 double portableAcos(double x) {
-  if (!(absOf(x) <= 1.0)) return NAN_;
-  if (x == -1.0) return PI_HI;
-  double nh;
-  double nl;
-  twoSum(1.0, -x, nh, nl);
-  double dh;
-  double dl;
-  twoSum(1.0, x, dh, dl);
-  const DD q = ddDiv(DD{nh, nl}, DD{dh, dl});
-  // sqrt of q: s = sqrt(q.hi), corrected by (q - s^2)/(2s).
-  const double s = std::sqrt(q.hi);
-  if (s == 0.0) return 0.0;
-  double s2;
-  double s2e;
-  twoProduct(s, s, s2, s2e);
-  const double corr = (((q.hi - s2) - s2e) + q.lo) / (s + s);
-  const DD root = ddNormal(s, corr);
-  const DD a = atanPositive(root.hi, root.lo);
-  return 2.0 * a.hi + 2.0 * a.lo;
+  const double a = absOf(x);
+  if (!(a <= 1.0)) return NAN_;
+  DD r;
+  if (a <= 0.5) {
+    const double y = a * a;
+    double p = asinP[ASIN_TERMS - 1];
+    for (int i = ASIN_TERMS - 2; i >= 0; --i) p = asinP[i] + y * p;
+    double s;
+    double e;
+    twoSum(PIO2_HI, -a, s, e);
+    r = ddNormal(s, (e + PIO2_LO) - (a * y) * p);
+  } else {
+    const double w = (1.0 - a) * 0.5;  // exact: Sterbenz, then a power of 2
+    if (w == 0.0) {
+      r = DD{0.0, 0.0};
+    } else {
+      const double z = std::sqrt(w);
+      double z2;
+      double z2e;
+      twoProduct(z, z, z2, z2e);
+      const double zl = ((w - z2) - z2e) / (z + z);
+      double p = asinP[ASIN_TERMS - 1];
+      for (int i = ASIN_TERMS - 2; i >= 0; --i) p = asinP[i] + w * p;
+      // z^3 P as (z + zl) w P: z alone would be 2^-53 off.
+      r = ddNormal(z + z, 2.0 * (zl + ((z * w) * p + (zl * w) * p)));
+    }
+  }
+  if (isNegative(x)) r = ddAdd(DD{PI_HI, PI_LO}, DD{-r.hi, -r.lo});
+  return r.hi + r.lo;
 }
+
+namespace {
+
+// ax = n/2 + f exactly with |f| <= 1/4, for 0 <= ax < 2^52; returns n mod 4.
+// Below 2^50, n is 2 ax rounded by the shift (the sum lies below 2^53, where
+// the grid is 1) and f = ax - n/2 is exact (Sterbenz, or n = 0); from 2^50
+// on, 4 ax is a whole number and the split is integer arithmetic.
+inline unsigned halves(double ax, double& f) {
+  if (ax >= 0x1p50) {
+    const auto k = static_cast<int64_t>(ax * 4.0);
+    const int64_t n = (k + 1) >> 1;
+    f = static_cast<double>(k - 2 * n) * 0.25;
+    return static_cast<unsigned>(n) & 3u;
+  }
+  constexpr double ROUND_SHIFT = 0x1.8p52;
+  const double kd = (ax + ax) + ROUND_SHIFT;
+  const double nd = kd - ROUND_SHIFT;
+  f = ax - nd * 0.5;
+  return static_cast<unsigned>(bitsOf(kd)) & 3u;
+}
+
+}  // namespace
 
 // sin(pi x): x = n/2 + f exactly with |f| <= 1/4, then the kernels at pi f.
 double portableSinPi(double x) {
@@ -751,12 +804,8 @@ double portableSinPi(double x) {
     twoProduct(xs, PI_HI, p, pe);
     return (p + (pe + xs * PI_LO)) * 0x1p-100;
   }
-  const double twice = ax + ax;
-  // Exact: twice is a whole number from 2^52 on, and below that twice + 0.5
-  // rounds at most onto the next integer, which leaves |f| <= 1/4.
-  const double nd = ax >= 0x1p51 ? twice : std::floor(twice + 0.5);
-  const double f = ax - nd * 0.5;            // exact
-  const unsigned n = static_cast<unsigned>(static_cast<uint64_t>(nd) & 3u);
+  double f;
+  const unsigned n = halves(ax, f);
   double v;
   if (f == 0.0) {
     v = (n & 1u) != 0 ? 1.0 : 0.0;
@@ -777,10 +826,8 @@ double portableCosPi(double x) {
   const double ax = absOf(x);
   if (ax >= 0x1p53) return 1.0;  // an even integer
   if (ax >= 0x1p52) return (static_cast<uint64_t>(ax) & 1u) != 0 ? -1.0 : 1.0;
-  const double twice = ax + ax;
-  const double nd = ax >= 0x1p51 ? twice : std::floor(twice + 0.5);
-  const double f = ax - nd * 0.5;
-  const unsigned n = static_cast<unsigned>(static_cast<uint64_t>(nd) & 3u);
+  double f;
+  const unsigned n = halves(ax, f);
   if (f == 0.0) {
     switch (n) {
       case 0: return 1.0;
