@@ -34,12 +34,15 @@ function(tarn_rng_generator_names out)
   set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# exp and log of the normal samplers: the platform's libm (the default, the
-# deviates as they have always been) or the library's own correctly rounded
-# functions (the same normals on every machine). The top level turns
-# "portable" into the library's compile definition TARN_RNG_MATH_PORTABLE.
-set(TARN_RNG_MATH platform CACHE STRING "exp and log of the normal samplers: platform or portable")
-set_property(CACHE TARN_RNG_MATH PROPERTY STRINGS platform portable)
+# The elementary functions of the samplers (exp and log of the normals,
+# log1p, pow, cos, ... of the distributions): the library's own, built from
+# IEEE basic operations (the default: the same deviates on every machine and
+# libm), or the platform's libm where it has one (the normals as they were
+# before portable became the default; faster where libm is). The top level
+# turns "portable" into the library's compile definition
+# TARN_RNG_MATH_PORTABLE.
+set(TARN_RNG_MATH portable CACHE STRING "elementary functions of the samplers: portable or platform")
+set_property(CACHE TARN_RNG_MATH PROPERTY STRINGS portable platform)
 if(NOT TARN_RNG_MATH MATCHES "^(platform|portable)$")
-  message(FATAL_ERROR "TARN_RNG_MATH is platform or portable, not '${TARN_RNG_MATH}'")
+  message(FATAL_ERROR "TARN_RNG_MATH is portable or platform, not '${TARN_RNG_MATH}'")
 endif()
