@@ -91,10 +91,9 @@ class GammaSampler {
   // shape + 1): per attempt a ziggurat normal x; t = c x; t <= -1 drops x
   // (no deviate drawn) and takes a new normal; else s = 1 + t,
   // v = (s s) s, one deviate u, x2 = x x; d v is returned when
-  // u < 1 - 0.0331 (x2 x2), or when
-  // log u < 0.5 x2 + d (3 log1p(t) - t (3 + t (3 + t))),
-  // the exponent of the paper's test, d (1 - v + log v), in a form without
-  // its cancellation at large d. u = 0.0 passes (log 0 = -inf).
+  // u < 1 - 0.0331 (x2 x2), or when log u < 0.5 x2 + d ((1 - v) + log v).
+  // Near v = 1 (huge shapes) 1 - v is exact and log v as accurate as v, so
+  // the test holds for the v returned. u = 0.0 passes (log 0 = -inf).
   double marsagliaTsang(DeviateSource& source) const {
     for (;;) {
       const double x = zigguratNormal(source);
@@ -105,7 +104,7 @@ class GammaSampler {
       const double u = source.uniform();
       const double x2 = x * x;
       if (u < 1.0 - SQUEEZE * (x2 * x2)) return d_ * v;
-      if (samplerLog(u) < 0.5 * x2 + d_ * (3.0 * samplerLog1p(t) - t * (3.0 + t * (3.0 + t)))) {
+      if (samplerLog(u) < 0.5 * x2 + d_ * ((1.0 - v) + samplerLog(v))) {
         return d_ * v;
       }
     }

@@ -4,7 +4,7 @@ Every branch the samplers switch at has a case: the exponential's
 ziggurat on generators of each family and its tail beyond r (values past 7
 follow the exponential from 7); the gamma below 1 (boosted through
 shape + 1), at 1 (the exponential ziggurat), above 1 and at huge shapes
-(where the acceptance test needs its cancellation-free form), and in the
+(where the acceptance exponent is a difference of two nearly equal terms), and in the
 range where the boost is carried as a logarithm (values below about 1e-304
 at shape 0.001, tested in cdf space: given 1e-308 < X < 1e-300, F(X) is
 uniform between the ends' F).
@@ -33,8 +33,7 @@ GAMMA = [
     {"sampler": "standardGamma", "params": [a], "dist": stats.gamma(a)}
     for a in (0.01, 0.3, 0.999, 1.0, 1.0000001, 1.5, 2.5, 100.0, 1e6)
 ] + [
-    # Huge shapes: the acceptance exponent is a difference of two terms of
-    # size x^2 / 2; the paper's form loses it to cancellation here.
+    # Huge shapes: t = c x is about 3e-8 and v = (1 + t)^3 near 1.
     {"sampler": "standardGamma", "params": [1e15], "dist": stats.gamma(1e15)},
     {"sampler": "standardGamma", "params": [0.001], "n": 1000000,
      **window(stats.gamma(0.001), 1e-308, 1e-300)},
