@@ -43,23 +43,40 @@ constexpr double GAMMA_DIRECT_MIN_EXPONENT = -700.0;
 // (x beyond r) r is added to the offset and a new candidate drawn; otherwise
 // one more deviate u2 gives y = (F[layer] - F[layer + 1]) * u2 + F[layer + 1],
 // and x is returned when exp(-x) > y, else a new candidate. The value is
-// offset + x (offset 0 unless the tail was reached).
-inline double zigguratExponential(DeviateSource& source) {
+// offset + x (offset 0 unless the tail was reached, where x itself is
+// returned).
+inline void exponentialCandidate(DeviateSource& source, unsigned& layer, double& x) {
+  const double s = source.uniform() * 256.0;
+  layer = static_cast<unsigned>(s);
+  assert(layer < 256);
+  x = (s - static_cast<double>(layer)) * exponentialX[layer + 1];
+}
+
+// The wedges and the tail, for a first candidate the fast test refused:
+// out of line, so that the offset is no cost on the fast path.
+[[gnu::noinline]] inline double exponentialBeyondFastTest(DeviateSource& source, unsigned layer,
+                                                          double x) {
   double offset = 0.0;
   for (;;) {
-    const double s = source.uniform() * 256.0;
-    const unsigned layer = static_cast<unsigned>(s);
-    assert(layer < 256);
-    const double x = (s - static_cast<double>(layer)) * exponentialX[layer + 1];
-    if (exponentialX[layer] >= x) return offset + x;
     if (layer == 255) {
       offset += EXPONENTIAL_R;
-      continue;
+    } else {
+      const double u = source.uniform();
+      const double y =
+          (exponentialF[layer] - exponentialF[layer + 1]) * u + exponentialF[layer + 1];
+      if (samplerExp(-x) > y) return offset + x;
     }
-    const double u = source.uniform();
-    const double y = (exponentialF[layer] - exponentialF[layer + 1]) * u + exponentialF[layer + 1];
-    if (samplerExp(-x) > y) return offset + x;
+    exponentialCandidate(source, layer, x);
+    if (exponentialX[layer] >= x) return offset + x;
   }
+}
+
+inline double zigguratExponential(DeviateSource& source) {
+  unsigned layer;
+  double x;
+  exponentialCandidate(source, layer, x);
+  if (exponentialX[layer] >= x) return x;
+  return exponentialBeyondFastTest(source, layer, x);
 }
 
 // A gamma variate as it is drawn: G = y * e^e, y from Marsaglia-Tsang and
