@@ -84,15 +84,26 @@ TARN_RNG_EXPORT errorID uniformFloat(CoreRNG& g, float* out, uint64 n);
 TARN_RNG_EXPORT errorID normalFloat(CoreRNG& g, float* out, uint64 n);
 
 // --- Continuous: exponential and gamma families ---------------------------
+// Every shape, scale and df is refused at 0 and below, NaN and +inf, and
+// accepted from the smallest positive double to DBL_MAX. The gammas are
+// strictly positive: a value that underflows is the smallest positive
+// double.
+// [0, +inf): a 256-layer ziggurat of e^-t, its tail by restarting beyond r.
 TARN_RNG_EXPORT errorID standardExponential(CoreRNG& g, double* out, uint64 n);
 TARN_RNG_EXPORT errorID exponential(CoreRNG& g, double scale, double* out, uint64 n);
+// Marsaglia-Tsang; shape < 1 through shape + 1, shape 1 the exponential.
 TARN_RNG_EXPORT errorID standardGamma(CoreRNG& g, double shape, double* out, uint64 n);
 TARN_RNG_EXPORT errorID gamma(CoreRNG& g, double shape, double scale, double* out, uint64 n);
+// [0, 1]: Johnk's method where a, b <= 1, else two gammas.
 TARN_RNG_EXPORT errorID beta(CoreRNG& g, double a, double b, double* out, uint64 n);
+// 2 standardGamma(df / 2).
 TARN_RNG_EXPORT errorID chiSquare(CoreRNG& g, double df, double* out, uint64 n);
+// A normal over sqrt(chi2 / df); +-inf possible at tiny df.
 TARN_RNG_EXPORT errorID studentT(CoreRNG& g, double df, double* out, uint64 n);
 TARN_RNG_EXPORT errorID fisherF(CoreRNG& g, double dfnum, double dfden, double* out, uint64 n);
-// n rows of k.
+// n rows of k, each on the simplex, accurate for tiny alphas (logarithms of
+// the gammas where they underflow). k = 0, a null alpha and n k beyond
+// 2^64 - 1 are refused.
 TARN_RNG_EXPORT errorID dirichlet(CoreRNG& g, const double* alpha, uint64 k, double* out, uint64 n);
 
 // --- Counts ----------------------------------------------------------------
