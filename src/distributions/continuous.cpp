@@ -163,7 +163,7 @@ errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n) {
   if (!finite(width)) return invalidArgument;
   fill(g, out, n, 1, [&](DeviateSource& s) {
     const double x = low + width * s.uniform();
-    return x > high ? high : x;  // width rounded up can carry low + width past high
+    return x > high ? high : x;  // a guard: width and the sum are both rounded
   });
   return noError;
 }
