@@ -34,6 +34,7 @@
 
 #include "distributions/counts_math.h"
 #include "distributions/deviate_source.h"
+#include "distributions/gamma_sampler.h"
 #include "support/sampler_math.h"
 #include "tarn_rng/distributions.h"
 
@@ -68,6 +69,10 @@ constexpr double OFFSET_LIMIT = 0x1p53;
 constexpr double GEOMETRIC_MIN_P = 0x1p-56;
 // multinomial refuses first k - 1 probabilities summing above 1 + this.
 constexpr double MULTINOMIAL_TOLERANCE = 1e-12;
+// negativeBinomial refuses a gamma scale (1 - p) / p or a mean r times it
+// above 2^56, so that the Poisson means stay below 2^62 but with
+// probability below e^-58.
+constexpr double NEGATIVE_BINOMIAL_MAX = 0x1p56;
 
 // m + j for an integer-valued j with m + j >= 0.
 uint64 addOffset(uint64 m, double j) {
@@ -100,6 +105,7 @@ uint64 invertTermByTerm(DeviateSource& source, const Terms& terms) {
 
 class InversionTable {
  public:
+  InversionTable() = default;
   template <class Terms>
   explicit InversionTable(const Terms& terms) {
     double r = terms.first;
@@ -136,8 +142,8 @@ class InversionTable {
   }
 
  private:
-  double cumulative_[TABLE_SIZE];
-  std::uint8_t guide_[GUIDE_SIZE];
+  double cumulative_[TABLE_SIZE] = {};
+  std::uint8_t guide_[GUIDE_SIZE] = {};
   unsigned last_ = 0;
 };
 
@@ -156,6 +162,7 @@ struct PoissonTerms {
 // the candidates integers where mu is beyond 2^53.
 class PoissonPtrs {
  public:
+  PoissonPtrs() = default;
   explicit PoissonPtrs(double mu) {
     const double smu = std::sqrt(mu);
     b_ = 0.931 + 2.53 * smu;
@@ -193,8 +200,33 @@ class PoissonPtrs {
   }
 
  private:
-  uint64 m_;
-  double md_, frac_, b_, a_, invAlpha_, vr_, lq_, lpm_, fcm_;
+  uint64 m_ = 0;
+  double md_ = 0, frac_ = 0, b_ = 0, a_ = 0, invAlpha_ = 0, vr_ = 0, lq_ = 0, lpm_ = 0, fcm_ = 0;
+};
+
+// Poisson values of one mean: the table below 10, PTRS from 10, nothing
+// drawn at 0.
+class PoissonFixed {
+ public:
+  explicit PoissonFixed(double mu) : mu_(mu) {
+    if (mu == 0.0) return;
+    if (mu < INVERSION_MEAN) {
+      table_ = InversionTable{PoissonTerms(mu)};
+    } else {
+      ptrs_ = PoissonPtrs(mu);
+    }
+  }
+  // The fewest deviates a value takes.
+  uint64 minDeviates() const { return mu_ == 0.0 ? 0 : mu_ < INVERSION_MEAN ? 1 : 2; }
+  uint64 operator()(DeviateSource& source) const {
+    if (mu_ == 0.0) return 0;
+    return mu_ < INVERSION_MEAN ? table_(source) : ptrs_(source);
+  }
+
+ private:
+  double mu_;
+  InversionTable table_;
+  PoissonPtrs ptrs_;
 };
 
 // One Poisson value whose mean changes from value to value (the mixtures):
@@ -512,19 +544,10 @@ errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
-  if (mean < INVERSION_MEAN) {
-    DeviateSource source(g, n);
-    const InversionTable table{PoissonTerms(mean)};
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = table(source);
-      source.finishedOne();
-    }
-    return noError;
-  }
-  DeviateSource source(g, n, 2);
-  const PoissonPtrs ptrs(mean);
+  const PoissonFixed sampler(mean);
+  DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
-    out[i] = ptrs(source);
+    out[i] = sampler(source);
     source.finishedOne();
   }
   return noError;
@@ -684,8 +707,89 @@ errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k, u
   return noError;
 }
 
-errorID negativeBinomial(CoreRNG& /*g*/, double /*r*/, double /*p*/, uint64* /*out*/, uint64 /*n*/) { return invalidArgument; }
-errorID noncentralChiSquare(CoreRNG& /*g*/, double /*df*/, double /*nonc*/, double* /*out*/, uint64 /*n*/) { return invalidArgument; }
-errorID noncentralF(CoreRNG& /*g*/, double /*dfnum*/, double /*dfden*/, double /*nonc*/, double* /*out*/, uint64 /*n*/) { return invalidArgument; }
+// Poisson(scale G), G a standard gamma of shape r and scale = (1 - p) / p:
+// the gamma's deviates, then the Poisson's by the term-by-term inversion
+// below mean 10 and PTRS from 10, each set up for its mean. A mean above
+// 2^62 (probability below e^-58 for the parameters accepted) is taken as
+// 2^62.
+errorID negativeBinomial(CoreRNG& g, double r, double p, uint64* out, uint64 n) {
+  if (!(r > 0.0 && r <= std::numeric_limits<double>::max() && p > 0.0 && p <= 1.0)) {
+    return invalidArgument;
+  }
+  const double scale = (1.0 - p) / p;
+  if (!(scale <= NEGATIVE_BINOMIAL_MAX && r * scale <= NEGATIVE_BINOMIAL_MAX)) {
+    return invalidArgument;
+  }
+  if (scale == 0.0) {
+    for (uint64 i = 0; i < n; ++i) out[i] = 0;
+    return noError;
+  }
+  const detail::GammaSampler gamma(r);
+  DeviateSource source(g, n, gamma.minDeviates());
+  for (uint64 i = 0; i < n; ++i) {
+    const double mean = gamma(source) * scale;
+    out[i] = poissonOne(source, mean < POISSON_MAX_MEAN ? mean : POISSON_MAX_MEAN);
+    source.finishedOne();
+  }
+  return noError;
+}
+
+namespace {
+
+// chi2(df + 2K) = 2 Gamma(df / 2 + K), K Poisson(nonc / 2): the Poisson's
+// deviates, then the gamma's at shape (df + 2K) * 0.5 (a shape that
+// underflows to 0 is the smallest double, as chiSquare's).
+class NoncentralChiSquare {
+ public:
+  NoncentralChiSquare(double df, double nonc) : df_(df), poisson_(nonc * 0.5) {}
+  uint64 minDeviates() const { return poisson_.minDeviates() + 2; }
+  double operator()(DeviateSource& source) const {
+    const double k = static_cast<double>(poisson_(source));
+    const double shape = (df_ + 2.0 * k) * 0.5;
+    const detail::GammaSampler gamma(shape > 0.0 ? shape : detail::GAMMA_SMALLEST);
+    return 2.0 * gamma(source);
+  }
+
+ private:
+  double df_;
+  PoissonFixed poisson_;
+};
+
+bool positiveFinite(double x) { return x > 0.0 && x <= std::numeric_limits<double>::max(); }
+bool validNoncentrality(double nonc) { return nonc >= 0.0 && nonc * 0.5 <= POISSON_MAX_MEAN; }
+
+}  // namespace
+
+errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out, uint64 n) {
+  if (!positiveFinite(df) || !validNoncentrality(nonc)) return invalidArgument;
+  if (n == 0) return noError;
+  const NoncentralChiSquare sampler(df, nonc);
+  DeviateSource source(g, n, sampler.minDeviates());
+  for (uint64 i = 0; i < n; ++i) {
+    out[i] = sampler(source);
+    source.finishedOne();
+  }
+  return noError;
+}
+
+// (X / dfnum) / (Y / dfden): X noncentral chi-square as above, then Y
+// = 2 Gamma(dfden / 2).
+errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc, double* out, uint64 n) {
+  if (!positiveFinite(dfnum) || !positiveFinite(dfden) || !validNoncentrality(nonc)) {
+    return invalidArgument;
+  }
+  if (n == 0) return noError;
+  const NoncentralChiSquare numerator(dfnum, nonc);
+  const double half = dfden * 0.5;
+  const detail::GammaSampler denominator(half > 0.0 ? half : detail::GAMMA_SMALLEST);
+  DeviateSource source(g, n, numerator.minDeviates() + denominator.minDeviates());
+  for (uint64 i = 0; i < n; ++i) {
+    const double x = numerator(source);
+    const double y = 2.0 * denominator(source);
+    out[i] = (x / dfnum) / (y / dfden);
+    source.finishedOne();
+  }
+  return noError;
+}
 
 }  // namespace tarn_rng
