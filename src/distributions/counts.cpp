@@ -183,7 +183,7 @@ class PoissonPtrs {
   uint64 operator()(DeviateSource& source) const {
     for (;;) {
       const double u = source.uniform() - 0.5;
-      const double v = source.uniform();
+      const double v = source.open();
       const double us = 0.5 - std::fabs(u);
       const double j = std::floor((2.0 * a_ / us + b_) * u + frac_ + 0.43);
       if (!(j >= -md_ && j <= OFFSET_LIMIT)) continue;
@@ -292,7 +292,7 @@ class BinomialBtrs {
       } else {
         u = v / vr_ - 0.93;
         u = (u < 0.0 ? -0.5 : 0.5) - u;
-        v = source.uniform() * vr_;
+        v = source.open() * vr_;
       }
       const double us = 0.5 - std::fabs(u);
       const double j = std::floor((2.0 * a_ / us + b_) * u + cOffset_);
@@ -637,7 +637,7 @@ errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n) {
   for (uint64 i = 0; i < n; ++i) {
     for (;;) {
       const double u = source.positive();
-      const double v = source.uniform();
+      const double v = source.open();
       double x = std::floor(samplerExp(-samplerLog(u) / am1));
       if (!(x < 0x1p64)) x = 0x1p64;
       const double lhs = v * x * -samplerExpm1(-am1 * samplerLog1p(1.0 / x));
