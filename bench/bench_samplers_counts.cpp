@@ -105,8 +105,8 @@ BENCHMARK_CAPTURE(Geometric, mt19937ar/0.3, "mt19937ar", 0.3)->Unit(benchmark::k
 BENCHMARK_CAPTURE(Geometric, philox4x32/0.3, "philox4x32", 0.3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hypergeometric, mt19937ar/15/15/10, "mt19937ar", 15, 15, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Hypergeometric, philox4x32/15/15/10, "philox4x32", 15, 15, 10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Hypergeometric, mt19937ar/1e9/1e9/1e6, "mt19937ar", 1000000000, 1000000000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Hypergeometric, philox4x32/1e9/1e9/1e6, "philox4x32", 1000000000, 1000000000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hypergeometric, mt19937ar/1e8/1e8/1e6, "mt19937ar", 100000000, 100000000, 1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Hypergeometric, philox4x32/1e8/1e8/1e6, "philox4x32", 100000000, 100000000, 1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Multinomial, mt19937ar, "mt19937ar")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Multinomial, philox4x32, "philox4x32")->Unit(benchmark::kMillisecond);
 

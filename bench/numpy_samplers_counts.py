@@ -26,7 +26,7 @@ CASES = [
     ("binomial/1e9/1e-3", "binomial", (10**9, 1e-3), N),
     ("geometric/0.3", "geometric", (0.3,), N),
     ("hypergeometric/15/15/10", "hypergeometric", (15, 15, 10), N),
-    ("hypergeometric/1e9/1e9/1e6", "hypergeometric", (10**9, 10**9, 10**6), N),
+    ("hypergeometric/1e8/1e8/1e6", "hypergeometric", (10**8, 10**8, 10**6), N),
     ("multinomial/100/k10 (per row)", "multinomial", (100, [0.1] * 10), N // 10),
 ]
 

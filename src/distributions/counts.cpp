@@ -74,9 +74,10 @@ constexpr double MULTINOMIAL_TOLERANCE = 1e-12;
 // probability below e^-58.
 constexpr double NEGATIVE_BINOMIAL_MAX = 0x1p56;
 
-// m + j for an integer-valued j with m + j >= 0.
+// m + j for an integer-valued j with |j| <= 2^53 and m + j >= 0, in
+// wrapping unsigned arithmetic (no branch on j's sign, which is a coin flip).
 uint64 addOffset(uint64 m, double j) {
-  return j >= 0.0 ? m + static_cast<uint64>(j) : m - static_cast<uint64>(-j);
+  return m + static_cast<uint64>(static_cast<std::int64_t>(j));
 }
 
 // ---------------------------------------------------------------------------
@@ -193,7 +194,7 @@ class PoissonPtrs {
       const double kd = static_cast<double>(k);
       const double lhs = samplerLog(v * invAlpha_ / (a_ / (us * us) + b_));
       const double rhs = lpm_ + j * lq_ -
-                         (kd + 0.5) * samplerLog1p(j / (md_ + 1.0)) -
+                         (kd + 0.5) * detail::offsetLog1p(j / (md_ + 1.0)) -
                          stirlingCorrection(k) + fcm_;
       if (lhs <= rhs) return k;
     }
@@ -328,7 +329,7 @@ class BinomialBtrs {
   double logRatio(uint64 k, double d) const {
     const double kd = static_cast<double>(k);
     const double core = logFactorialCore(m_, k) + logFactorialCore(n_ - m_, n_ - k);
-    return core + d * samplerLog1p((((frac_ + p_) - 1.0) - d) / ((kd + 1.0) * q_));
+    return core + d * detail::offsetLog1p((((frac_ + p_) - 1.0) - d) / ((kd + 1.0) * q_));
   }
 
   uint64 n_, m_;
@@ -432,7 +433,7 @@ class HyperHrua {
     const uint128 a = (uint128{m1 - k} + 1) * (uint128{s - k} + 1);
     const uint128 b = (uint128{k} + 1) * (uint128{rest + k} + 1);
     const double diff = a >= b ? static_cast<double>(a - b) : -static_cast<double>(b - a);
-    return core + d * samplerLog1p(diff / static_cast<double>(b));
+    return core + d * detail::offsetLog1p(diff / static_cast<double>(b));
   }
 
   HyperReduced h_;

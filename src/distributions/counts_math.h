@@ -48,6 +48,17 @@ inline double stirlingCorrection(uint64 k) {
   return iz * (1.0 / 12 - iz2 * (1.0 / 360 - iz2 * (1.0 / 1260 - iz2 * (1.0 / 1680 - iz2 / 1188))));
 }
 
+// log1p(z) where the rejection tests need it: for |z| <= 2^-8 (offsets
+// from the mode small beside the counts, the common case at large counts)
+// its series to z^7 in Horner form, whose first omitted term is below
+// 2^-59 |z|; else the library's log1p.
+inline double offsetLog1p(double z) {
+  if (std::fabs(z) <= 0x1p-8) {
+    return z * (1.0 - z * (1.0 / 2 - z * (1.0 / 3 - z * (1.0 / 4 - z * (1.0 / 5 - z * (1.0 / 6 - z / 7))))));
+  }
+  return samplerLog1p(z);
+}
+
 // log(x! / y!) - (x - y)(log(y + 1) - 1): what is left of the log-factorial
 // ratio once its (x - y) log(y + 1) part is taken out, which the callers
 // gather across several ratios into one log1p. From Stirling's series,
@@ -57,7 +68,7 @@ inline double logFactorialCore(uint64 x, uint64 y) {
   const double d = x >= y ? static_cast<double>(x - y) : -static_cast<double>(y - x);
   const double yd = static_cast<double>(y);
   const double xd = static_cast<double>(x);
-  return ((xd + 0.5) * samplerLog1p(d / (yd + 1.0)) + stirlingCorrection(x)) -
+  return ((xd + 0.5) * offsetLog1p(d / (yd + 1.0)) + stirlingCorrection(x)) -
          stirlingCorrection(y);
 }
 
