@@ -17,6 +17,8 @@
 
 #include <tarn_rng/tarn_rng.h>
 
+#include "samplers.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -962,4 +964,8 @@ PYBIND11_MODULE(_tarn_rng, m) {
                         "normal"}) {
     m.attr(f).attr("__module__") = "tarn_rng";
   }
+  // The samplers of tarn_rng.Generator reach the generator through this.
+  tarn_rng_python::registerSamplers(m, [](py::handle o) -> tarn_rng::CoreRNG& {
+    return o.cast<PyCoreRNG&>().core();
+  });
 }
