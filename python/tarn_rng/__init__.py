@@ -23,6 +23,7 @@ from ._tarn_rng import (  # noqa: F401
     uniform_int,
 )
 from . import _tarn_rng
+from ._generator import Generator, default_rng  # noqa: F401
 
 # The classes themselves come from the library's list, not from a list here.
 for _name in generator_names():
@@ -32,7 +33,9 @@ __all__ = [
     "CoreRNG",
     "CoreNormalRNG",
     "CoreStreamRNG",
+    "Generator",
     "create",
+    "default_rng",
     "generator_names",
     "load_checkpoint",
     "normal",
