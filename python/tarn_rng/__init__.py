@@ -44,7 +44,10 @@ class CoreRNG(_NumpyBitGenerator):
         return getattr(self._tarn_rng_core, name)
 
     def __setattr__(self, name, value):
-        if hasattr(type(self._tarn_rng_core), name):
+        # Our own properties (state) first, then the library object's.
+        if hasattr(type(self), name):
+            object.__setattr__(self, name, value)
+        elif hasattr(type(self._tarn_rng_core), name):
             setattr(self._tarn_rng_core, name, value)
         else:
             object.__setattr__(self, name, value)
