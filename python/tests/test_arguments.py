@@ -160,7 +160,11 @@ def test_bases_cannot_be_built():
 def test_stubs_name_every_generator():
     import pathlib
     import re
-    stub = (pathlib.Path(tarn_rng.__file__).parent / "_tarn_rng.pyi").read_text()
-    classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
-    assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+    for stubs in ("_tarn_rng.pyi", "__init__.pyi"):
+        stub = (pathlib.Path(tarn_rng.__file__).parent / stubs).read_text()
+        classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
+        assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+        if stubs == "__init__.pyi":
+            literal = re.findall(r'def create\(name: Literal\["(\w+)"\].*-> (\w+):', stub)
+            assert literal == [(n, n) for n in tarn_rng.generator_names()]
     assert (pathlib.Path(tarn_rng.__file__).parent / "py.typed").exists()
