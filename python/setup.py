@@ -36,13 +36,16 @@ class CMakeBuild(build_ext):
              f"-DPython3_EXECUTABLE={sys.executable}"],
             check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "tarn_rng_python"], check=True)
-        built = next((build / "python" / "tarn_rng").glob("_tarn_rng*.so"))
+        module = ext.name.rsplit(".", 1)[1]
+        built = next((build / "python" / "tarn_rng").glob(module + ".*.so"))
         target.parent.mkdir(parents=True, exist_ok=True)
         self.copy_file(str(built), str(target))
 
 
 setup(
     version=version(),
-    ext_modules=[Extension("tarn_rng._tarn_rng", sources=[])],
+    # _bitgen, the numpy BitGenerator base, is built by the same CMake target.
+    ext_modules=[Extension("tarn_rng._tarn_rng", sources=[]),
+                 Extension("tarn_rng._bitgen", sources=[])],
     cmdclass={"build_ext": CMakeBuild},
 )

@@ -172,6 +172,17 @@ TEST(UniformInt, EqualsItsDefinitionForSmallWideAndEdgeRanges) {
       }
     }
     EXPECT_EQ(stateBytes(g), stateBytes(twin));
+
+    // The block fill: the same values, split anywhere, and the same position
+    // (its read-ahead never takes a deviate the values do not use).
+    mrg32k3a f(5, 1), fTwin(5, 1);
+    WordModel fModel{fTwin};
+    std::vector<std::uint64_t> out(777);
+    uniformInts(f, n, out.data(), 300);
+    uniformInts(f, n, out.data() + 300, 1);
+    uniformInts(f, n, out.data() + 301, 476);
+    for (std::uint64_t v : out) ASSERT_EQ(v, fModel.uniformInt(n));
+    EXPECT_EQ(stateBytes(f), stateBytes(fTwin));
   }
 }
 

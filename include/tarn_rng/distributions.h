@@ -20,6 +20,9 @@ namespace tarn_rng {
 // same on 64-bit words made of two words (the first in the high half), with
 // 128-bit products. n = 0 stands for 2^64: one 64-bit word, as it is.
 TARN_RNG_EXPORT uint64 uniformInt(CoreRNG& g, uint64 n);
+// count values of uniformInt(g, n), the same values and deviates as count
+// calls, drawn in blocks.
+TARN_RNG_EXPORT void uniformInts(CoreRNG& g, uint64 n, uint64* out, uint64 count);
 
 // Fisher-Yates from the back: for i = size - 1 down to 1, element i is
 // swapped with element uniformInt(g, i + 1).

@@ -3,7 +3,10 @@
   g.randu(10**6) per value against the C++ bulk fill of bench_single_draw
   (NAME/bulk rows, 10^4 values per call), for every generator;
   numpy.random.Generator over philox4x32 against numpy's own Philox, for
-  random(10**6) and standard_normal(10**6).
+  random(10**6) and standard_normal(10**6);
+  tarn_rng.Generator(g).<method>(10**6) on mt19937ar and philox4x32
+  against numpy.random.Generator(SFC64()).<method>(10**6), numpy's fastest
+  bit generator, for the methods users call most.
 
 Usage: PYTHONPATH=<build>/python /usr/bin/python3 bench.py [path/to/bench_single_draw]
 """
@@ -55,7 +58,46 @@ def main():
         a = best_ns_per_value(lambda: getattr(ours, method)(N))
         b = best_ns_per_value(lambda: getattr(theirs, method)(N))
         print("%-16s philox4x32 %6.2f   numpy Philox %6.2f   ratio %.2f" % (method, a, b, a / b))
+    print_generator_table()
 
 
-if __name__ == "__main__":
+# (label, method, arguments): tarn_rng.Generator against numpy's, 10**6 values.
+GENERATOR_CALLS = [
+    ("random", "random", ()),
+    ("standard_normal", "standard_normal", ()),
+    ("integers(0, 1000)", "integers", (0, 1000)),
+    ("exponential", "exponential", (1.0,)),
+    ("gamma(2.5)", "gamma", (2.5,)),
+    ("poisson(10)", "poisson", (10.0,)),
+    ("binomial(1000, 0.5)", "binomial", (1000, 0.5)),
+    ("choice(10, p)", "choice", (10,)),
+]
+P10 = np.arange(1, 11) / 55.0
+
+
+def generator_table():
+    """Rows of (label, ns per value on mt19937ar, on philox4x32, numpy SFC64)."""
+    ours = {name: tarn_rng.Generator(tarn_rng.create(name, 12345))
+            for name in ("mt19937ar", "philox4x32")}
+    theirs = np.random.Generator(np.random.SFC64(12345))
+    rows = []
+    for label, method, args in GENERATOR_CALLS:
+        kw = {"p": P10} if method == "choice" else {}
+        times = [best_ns_per_value(lambda g=g: getattr(g, method)(*args, size=N, **kw))
+                 for g in (ours["mt19937ar"], ours["philox4x32"], theirs)]
+        rows.append((label,) + tuple(times))
+    return rows
+
+
+def print_generator_table():
+    print("\ntarn_rng.Generator(g).<method>(10**6) vs numpy Generator(SFC64()), ns per value")
+    print("%-22s %10s %10s %10s %8s %8s" % ("call", "mt19937ar", "philox4x32", "numpy", "mt/np",
+                                            "ph/np"))
+    for label, mt, ph, np_ in generator_table():
+        print("%-22s %10.2f %10.2f %10.2f %8.2f %8.2f" % (label, mt, ph, np_, mt / np_, ph / np_))
+
+
+if __name__ == "__main__" and "--generator" in sys.argv:
+    print_generator_table()
+elif __name__ == "__main__":
     main()

@@ -17,6 +17,8 @@
 
 #include <tarn_rng/tarn_rng.h>
 
+#include "samplers.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -46,14 +48,19 @@ constexpr std::size_t NOGIL_MIN = 1024;
 
 std::string reprOf(py::handle o) { return py::repr(o).cast<std::string>(); }
 
-// An integer argument in 0..max. Anything else (negative, too large, a
-// float, a string) is a ValueError naming the argument: nothing wraps.
-uint64 unsignedArg(py::handle o, uint64 max, const char* name) {
+// An integer argument in min..max. Anything else (out of range, a bool, a
+// float, a string, an array) is a ValueError naming the argument and the
+// range: nothing wraps.
+uint64 unsignedArg(py::handle o, uint64 max, const char* name, uint64 min = 0) {
   const auto refuse = [&]() {
     PyErr_Clear();
-    return py::value_error(std::string(name) + " must be an integer in 0.." + std::to_string(max) +
-                           ", not " + reprOf(o));
+    return py::value_error(std::string(name) + " must be an integer in " + std::to_string(min) +
+                           ".." + std::to_string(max) + ", not " + reprOf(o));
   };
+  if (PyBool_Check(o.ptr()) || py::isinstance(o, py::module_::import("numpy").attr("bool_")) ||
+      py::isinstance<py::array>(o)) {
+    throw refuse();
+  }
   PyObject* index = PyNumber_Index(o.ptr());
   if (!index) throw refuse();
   const py::object owned = py::reinterpret_steal<py::object>(index);
@@ -61,7 +68,7 @@ uint64 unsignedArg(py::handle o, uint64 max, const char* name) {
   const long long small = PyLong_AsLongLongAndOverflow(index, &overflow);
   if (PyErr_Occurred() || overflow < 0 || (overflow == 0 && small < 0)) throw refuse();
   const unsigned long long v = PyLong_AsUnsignedLongLong(index);
-  if (PyErr_Occurred() || v > max) throw refuse();
+  if (PyErr_Occurred() || v > max || v < min) throw refuse();
   return v;
 }
 
@@ -79,7 +86,7 @@ using Shape = std::vector<py::ssize_t>;
 std::optional<Shape> shapeArg(py::handle size) {
   if (size.is_none()) return std::nullopt;
   const auto extent = [](py::handle d) {
-    if (!PyIndex_Check(d.ptr())) {
+    if (!PyIndex_Check(d.ptr()) || PyBool_Check(d.ptr()) || py::isinstance<py::array>(d)) {
       throw py::type_error("size must be None, an int or a tuple of ints, not " + reprOf(d));
     }
     const py::ssize_t n = PyNumber_AsSsize_t(d.ptr(), PyExc_OverflowError);
@@ -90,7 +97,9 @@ std::optional<Shape> shapeArg(py::handle size) {
     if (n < 0) throw py::value_error("size must not be negative, not " + reprOf(d));
     return n;
   };
-  if (PyTuple_Check(size.ptr()) || PyList_Check(size.ptr())) {
+  const bool array = py::isinstance<py::array>(size) &&
+                     py::reinterpret_borrow<py::array>(size).ndim() == 1;
+  if (PyTuple_Check(size.ptr()) || PyList_Check(size.ptr()) || array) {
     Shape shape;
     for (py::handle d : py::reinterpret_borrow<py::sequence>(size)) shape.push_back(extent(d));
     return shape;
@@ -563,8 +572,7 @@ void checkedJump(tarn_rng::errorID e, const char* what) {
 
 // The library's uniformInt over n words, as a Python int or a uint64 array.
 py::object uniformInt(PyCoreRNG& h, py::handle nArg, py::handle size) {
-  const uint64 n = unsignedArg(nArg, MAX_UINT64, "n");
-  if (n == 0) throw py::value_error("n must be an integer in 1..18446744073709551615, not 0");
+  const uint64 n = unsignedArg(nArg, MAX_UINT64, "n", 1);
   const std::optional<Shape> shape = shapeArg(size);
   if (!shape) {
     uint64 v;
@@ -579,9 +587,7 @@ py::object uniformInt(PyCoreRNG& h, py::handle nArg, py::handle size) {
   const std::size_t count = static_cast<std::size_t>(a.size());
   tarn_rng::CoreRNG& g = h.core();
   Locked held(h);
-  const auto draw = [&] {
-    for (std::size_t i = 0; i < count; ++i) out[i] = tarn_rng::uniformInt(g, n);
-  };
+  const auto draw = [&] { tarn_rng::uniformInts(g, n, out, count); };
   if (count >= NOGIL_MIN) {
     py::gil_scoped_release nogil;
     draw();
@@ -962,4 +968,8 @@ PYBIND11_MODULE(_tarn_rng, m) {
                         "normal"}) {
     m.attr(f).attr("__module__") = "tarn_rng";
   }
+  // The samplers of tarn_rng.Generator reach the generator through this.
+  tarn_rng_python::registerSamplers(m, [](py::handle o) -> tarn_rng::CoreRNG& {
+    return o.cast<PyCoreRNG&>().core();
+  });
 }

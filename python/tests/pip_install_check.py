@@ -32,6 +32,8 @@ import numpy, tarn_rng
 g = tarn_rng.mt19937ar(0, full_precision=False)
 assert g.randu() == (3499211612 + 0.5) * 2.0**-32
 assert tarn_rng.__file__.startswith(%r)
+assert isinstance(g, numpy.random.BitGenerator)
+assert tarn_rng.Generator(g).integers(0, 10, 3).shape == (3,)
 print(numpy.random.Generator(tarn_rng.philox4x32(7, stream=3)).random(3))
 """ % str(venv)
 subprocess.run([str(python), "-c", check], check=True, cwd=work)

@@ -160,7 +160,31 @@ def test_bases_cannot_be_built():
 def test_stubs_name_every_generator():
     import pathlib
     import re
-    stub = (pathlib.Path(tarn_rng.__file__).parent / "_tarn_rng.pyi").read_text()
-    classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
-    assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+    for stubs in ("_tarn_rng.pyi", "__init__.pyi"):
+        stub = (pathlib.Path(tarn_rng.__file__).parent / stubs).read_text()
+        classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
+        assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+        if stubs == "__init__.pyi":
+            literal = re.findall(r'def create\(name: Literal\["(\w+)"\].*-> (\w+):', stub)
+            assert literal == [(n, n) for n in tarn_rng.generator_names()]
     assert (pathlib.Path(tarn_rng.__file__).parent / "py.typed").exists()
+
+
+@pytest.mark.parametrize("call,message", [
+    (lambda g: tarn_rng.philox4x32(True), "seed must be an integer in 0..4294967295, not True"),
+    (lambda g: g.reset(np.bool_(True)), "seed must be an integer"),
+    (lambda g: tarn_rng.uniform_int(g, np.array([6, 3])), r"n must be an integer in 1\.\."),
+    (lambda g: tarn_rng.uniform_int(g, -3), r"n must be an integer in 1\.\.18446744073709551615"),
+    (lambda g: tarn_rng.uniform_int(g, 0), r"n must be an integer in 1\.\.18446744073709551615"),
+    (lambda g: g.advance(False), "n must be an integer"),
+    (lambda g: g.randu((2, True)), "size"),
+])
+def test_bools_and_arrays_are_no_integers(call, message):
+    g = tarn_rng.philox4x32(1)
+    with pytest.raises((ValueError, TypeError), match=message):
+        call(g)
+
+
+def test_an_array_of_ints_is_a_size():
+    g = tarn_rng.philox4x32(1)
+    assert g.randu(np.array([2, 3])).shape == (2, 3)

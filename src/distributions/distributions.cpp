@@ -14,15 +14,26 @@
 namespace tarn_rng {
 namespace {
 
-uint32 word(CoreRNG& g) {
-  double u;
-  g.randu(&u, 1);
-  return wordOf(u);
-}
+// Words straight from the generator, one deviate each.
+struct GeneratorWords {
+  CoreRNG& g;
+  uint32 word() {
+    double u;
+    g.randu(&u, 1);
+    return wordOf(u);
+  }
+};
 
-uint64 word64(CoreRNG& g) {
-  const uint64 high = word(g);
-  return (high << 32) | word(g);
+// Words from a block of deviates that a fill reads ahead of its values.
+struct SourceWords {
+  detail::DeviateSource& source;
+  uint32 word() { return wordOf(source.uniform()); }
+};
+
+template <class Words>
+uint64 word64(Words& w) {
+  const uint64 high = w.word();
+  return (high << 32) | w.word();
 }
 
 // The 128-bit product a * b as (high, low) halves, from 32-bit pieces.
@@ -35,25 +46,43 @@ void multiply(uint64 a, uint64 b, uint64& high, uint64& low) {
   high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
 }
 
-}  // namespace
-
-uint64 uniformInt(CoreRNG& g, uint64 n) {
-  if (n == 0) return word64(g);
+template <class Words>
+uint64 uniformIntOf(Words& w, uint64 n) {
+  if (n == 0) return word64(w);
   if (n <= (uint64{1} << 32)) {
-    uint64 x = word(g) * n;
+    uint64 x = w.word() * n;
     if (static_cast<uint32>(x) < n) {
       const uint64 t = ((uint64{1} << 32) - n) % n;
-      while (static_cast<uint32>(x) < t) x = word(g) * n;
+      while (static_cast<uint32>(x) < t) x = w.word() * n;
     }
     return x >> 32;
   }
   uint64 high, low;
-  multiply(word64(g), n, high, low);
+  multiply(word64(w), n, high, low);
   if (low < n) {
     const uint64 t = (0 - n) % n;
-    while (low < t) multiply(word64(g), n, high, low);
+    while (low < t) multiply(word64(w), n, high, low);
   }
   return high;
+}
+
+}  // namespace
+
+uint64 uniformInt(CoreRNG& g, uint64 n) {
+  GeneratorWords w{g};
+  return uniformIntOf(w, n);
+}
+
+void uniformInts(CoreRNG& g, uint64 n, uint64* out, uint64 count) {
+  // Every value takes at least one word, or two above 2^32.
+  const bool wide = n == 0 || n > (uint64{1} << 32);
+  detail::DeviateSource source(g, count, wide ? 2 : 1);
+  SourceWords w{source};
+  for (uint64 i = 0; i < count; ++i) {
+    out[i] = uniformIntOf(w, n);
+    source.finishedOne();
+  }
+  assert(source.drained());
 }
 
 void normal(CoreRNG& g, double* out, uint64 n) {
