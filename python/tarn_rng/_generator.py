@@ -54,7 +54,8 @@ def _real(name, value):
                          % (name, value)) from None
     if a.dtype.kind not in "iuf" or a.dtype == np.bool_:
         raise ValueError("%s must be a real number or an array of them, not %r" % (name, value))
-    return np.ascontiguousarray(a, dtype=np.float64)
+    # (ascontiguousarray would make a 0-d array 1-d.)
+    return np.require(a, dtype=np.float64, requirements="C")
 
 
 def _count(name, value):
@@ -70,13 +71,13 @@ def _count(name, value):
     if a.dtype.kind == "O" and all(_is_int(v) for v in a.flat):
         if any(not 0 <= int(v) < _U64 for v in a.flat):
             raise ValueError("%s must hold integers in 0..2**64-1" % name)
-        return np.ascontiguousarray(a.astype(np.uint64))
+        return np.require(a.astype(np.uint64), requirements="C")
     if a.dtype.kind not in "iu":
         raise ValueError("%s must be a non-negative integer or an array of them, not %r"
                          % (name, value))
     if a.dtype.kind == "i" and a.size and a.min() < 0:
         raise ValueError("%s must not be negative" % name)
-    return np.ascontiguousarray(a, dtype=np.uint64)
+    return np.require(a, dtype=np.uint64, requirements="C")
 
 
 def _result_shape(size, arrays):

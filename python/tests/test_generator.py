@@ -190,18 +190,18 @@ REFUSALS = [
 def test_bad_arguments_name_themselves_and_draw_nothing(method, args, named):
     bg = tarn_rng.create("philox4x32", SEED)
     g = tarn_rng.Generator(bg)
-    before = bg.state
+    before = bg.save_checkpoint()
     with pytest.raises(ValueError, match=named):
         getattr(g, method)(*args)
-    assert bg.state == before
+    assert bg.save_checkpoint() == before
 
 
 def test_an_array_parameter_with_one_bad_element_draws_nothing():
     bg = tarn_rng.create("mrg32k3a", SEED)
-    before = bg.state
+    before = bg.save_checkpoint()
     with pytest.raises(ValueError, match="shape"):
         tarn_rng.Generator(bg).gamma([1.0, 2.0, -3.0, 4.0])
-    assert bg.state == before
+    assert bg.save_checkpoint() == before
 
 
 def test_every_public_method_of_numpys_generator_is_there():
