@@ -13,6 +13,7 @@
 #include "tarn_rng/mrg32k3a.h"
 #include "tarn_rng/mt19937ar.h"
 #include "tarn_rng/philox4x32.h"
+#include "tarn_rng/plan.h"
 #include "tarn_rng/samplers.h"
 #include "tarn_rng/shr3cong.h"
 #include "tarn_rng/swb2712.h"
