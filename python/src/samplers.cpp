@@ -314,9 +314,90 @@ void shuffleIndices(py::object g, CoreOf coreOf, py::array_t<uint64, py::array::
   run(n, [&] { tarn_rng::shuffle(core, p, p + n); });
 }
 
+// A plan from the Python Plan's fields: params a tuple of numbers, read as
+// the sampler's kinds say.
+tarn_rng::Plan planOf(const std::string& generator, uint64 seed, uint64 stream, bool fullPrecision,
+                      const std::string& distribution, py::tuple params, uint64 block) {
+  tarn_rng::Plan p;
+  p.generator = generator;
+  p.seed = static_cast<tarn_rng::uint32>(seed);
+  p.stream = stream;
+  p.fullPrecision = fullPrecision;
+  p.distribution = distribution;
+  p.block = block;
+  const tarn_rng::SamplerInfo* s = tarn_rng::findSampler(distribution.c_str());
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    tarn_rng::ParamValue v;
+    if (s != nullptr && k < s->paramCount && s->paramKinds[k] == tarn_rng::ParamKind::count) {
+      v.count = params[k].cast<uint64>();
+    } else {
+      v.real = params[k].cast<double>();
+    }
+    p.params.push_back(v);
+  }
+  return p;
+}
+
+const char* typeName(tarn_rng::SampleType t) {
+  switch (t) {
+    case tarn_rng::SampleType::float64: return "float64";
+    case tarn_rng::SampleType::float32: return "float32";
+    case tarn_rng::SampleType::uint64: return "uint64";
+    case tarn_rng::SampleType::uint8: return "uint8";
+  }
+  return "float64";
+}
+
 }  // namespace
 
 void registerSamplers(py::module_& m, CoreOf coreOf) {
+  // Plans: (generator, seed, stream, full_precision, distribution, params,
+  // block). _plan_check gives the element dtype's name or None for a bad
+  // plan; _plan_fill fills out (1-d, C-contiguous, that dtype) with
+  // elements [first, first + len(out)), False for a refused range.
+  m.def("_plan_check", [](const std::string& generator, uint64 seed, uint64 stream, bool fp,
+                          const std::string& distribution, py::tuple params,
+                          uint64 block) -> py::object {
+    const tarn_rng::Plan p = planOf(generator, seed, stream, fp, distribution, params, block);
+    if (seed > 0xFFFFFFFFu || tarn_rng::checkPlan(p) != tarn_rng::noError) return py::none();
+    return py::str(typeName(tarn_rng::planType(p)));
+  });
+  m.def("_plan_fill", [](const std::string& generator, uint64 seed, uint64 stream, bool fp,
+                         const std::string& distribution, py::tuple params, uint64 block,
+                         uint64 first, py::array out, unsigned threads) {
+    const tarn_rng::Plan p = planOf(generator, seed, stream, fp, distribution, params, block);
+    if (!(out.flags() & py::array::c_style) || !out.writeable()) {
+      throw py::value_error("out must be a writeable C-contiguous array");
+    }
+    if (static_cast<std::size_t>(out.itemsize()) != widthOf(tarn_rng::planType(p))) {
+      throw py::value_error(std::string("out must be of dtype ") + typeName(tarn_rng::planType(p)));
+    }
+    const uint64 count = static_cast<uint64>(out.size());
+    void* data = out.mutable_data();
+    tarn_rng::errorID e = tarn_rng::noError;
+    run(static_cast<std::size_t>(count), [&] {
+      if (threads <= 1) {
+        e = tarn_rng::fillBytes(p, first, count, data);
+        return;
+      }
+      switch (tarn_rng::planType(p)) {
+        case tarn_rng::SampleType::float64:
+          e = tarn_rng::parallelFill(p, first, count, static_cast<double*>(data), threads);
+          break;
+        case tarn_rng::SampleType::float32:
+          e = tarn_rng::parallelFill(p, first, count, static_cast<float*>(data), threads);
+          break;
+        case tarn_rng::SampleType::uint64:
+          e = tarn_rng::parallelFill(p, first, count, static_cast<uint64*>(data), threads);
+          break;
+        case tarn_rng::SampleType::uint8:
+          e = tarn_rng::parallelFill(p, first, count, static_cast<std::uint8_t*>(data), threads);
+          break;
+      }
+    });
+    return e == tarn_rng::noError;
+  });
+
   m.def("_fill", [coreOf](py::object g, const std::string& name, py::array out, py::tuple params) {
     return fillSampler(g, coreOf, name, out, params);
   });

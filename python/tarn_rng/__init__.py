@@ -19,6 +19,7 @@ from ._tarn_rng import (  # noqa: F401
 from . import _tarn_rng
 from ._bitgen import NumpyBitGenerator as _NumpyBitGenerator
 from ._generator import Generator, default_rng  # noqa: F401
+from ._plan import Plan  # noqa: F401
 
 _STATE_KEYS = ("bit_generator", "state", "seed", "stream_index", "substream_index",
                "full_precision")
@@ -241,6 +242,7 @@ __all__ = [
     "CoreNormalRNG",
     "CoreStreamRNG",
     "Generator",
+    "Plan",
     "create",
     "default_rng",
     "generator_names",
