@@ -10,7 +10,6 @@
 #include <mpi.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,16 +25,16 @@ int main(int argc, char** argv) {
   // Every rank reads the same command line, so all agree on the plan or
   // all stop.
   pi_example::Plan plan;
-  std::unique_ptr<tarn_rng::CoreStreamRNG> g;
-  if (!pi_example::parsePlan(argc, argv, false, plan) || !(g = pi_example::prototype(plan))) {
+  if (!pi_example::parsePlan(argc, argv, false, plan) || !pi_example::checkChunks(plan)) {
     MPI_Finalize();
     return 2;
   }
 
   std::vector<std::uint64_t> mine(plan.chunks, 0);
+  std::vector<double> deviates;
   for (std::uint64_t c = static_cast<std::uint64_t>(rank); c < plan.chunks;
        c += static_cast<std::uint64_t>(size)) {
-    mine[c] = pi_example::chunkHits(*g, c, plan.samplesPerChunk);
+    mine[c] = pi_example::chunkHits(plan, c, deviates);
   }
   // Each slot is nonzero on one rank at most, so the element-wise sum of
   // the ranks' slots is every chunk's count, exactly.

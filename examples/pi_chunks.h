@@ -1,13 +1,16 @@
 // The work plan shared by parallel_pi and mpi_pi: a Monte Carlo estimate of
-// pi cut into a fixed number of chunks. Chunk c is drawn from substream c of
-// one stream of a stream generator; its sample i takes deviates 2i and 2i+1
-// of that substream, as randu delivers them, and is a hit when
-// u*u + v*v < 1.0. A chunk's hits depend on nothing but the plan and c, so
-// however chunks are spread over workers, the total is the same integer.
+// pi cut into a fixed number of chunks, over one array of the library's
+// plans (tarn_rng/plan.h): uniform(0, 1) deviates in blocks of 2M, M the
+// samples per chunk. Chunk c is block c, the deviates of substream c of
+// stream 0 (0 + 1 u is u itself); its sample i takes elements 2i and 2i+1
+// of the block and is a hit when u*u + v*v < 1.0. A chunk's hits depend on
+// nothing but the plan and c, so however chunks are spread over workers,
+// the total is the same integer.
 #ifndef TARN_RNG_EXAMPLES_PI_CHUNKS_H
 #define TARN_RNG_EXAMPLES_PI_CHUNKS_H
 
 #include <tarn_rng/generators.h>
+#include <tarn_rng/plan.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -77,7 +80,8 @@ inline bool parsePlan(int argc, char** argv, bool withWorkers, Plan& plan) {
       ok = parseNumber(value, std::uint64_t{1} << 24, n) && n > 0;
       plan.chunks = n;
     } else if (flag == "--samples-per-chunk" && ok) {
-      ok = parseNumber(value, std::uint64_t{1} << 40, n) && n > 0;
+      // A worker holds a chunk's deviates: 16 bytes a sample.
+      ok = parseNumber(value, std::uint64_t{1} << 24, n) && n > 0;
       plan.samplesPerChunk = n;
     } else if (flag == "--workers" && withWorkers && ok) {
       ok = parseNumber(value, 4096, n) && n > 0;
@@ -99,39 +103,47 @@ inline bool parsePlan(int argc, char** argv, bool withWorkers, Plan& plan) {
   return true;
 }
 
-// The seeded generator every chunk starts from, or null (with a message)
-// when the plan asks for more chunks than it has substreams.
-inline std::unique_ptr<tarn_rng::CoreStreamRNG> prototype(const Plan& plan) {
-  std::unique_ptr<tarn_rng::CoreRNG> g = tarn_rng::create(plan.generator, plan.seed);
-  auto* s = dynamic_cast<tarn_rng::CoreStreamRNG*>(g.get());
-  if (s == nullptr) return nullptr;
-  if (plan.chunks > s->getNumSubstreams()) {
-    std::fprintf(stderr, "%s has %llu substreams, fewer than %llu chunks\n",
-                 plan.generator.c_str(), static_cast<unsigned long long>(s->getNumSubstreams()),
-                 static_cast<unsigned long long>(plan.chunks));
-    return nullptr;
-  }
-  g.release();
-  return std::unique_ptr<tarn_rng::CoreStreamRNG>(s);
+// The array the chunks are blocks of.
+inline tarn_rng::Plan arrayOf(const Plan& plan) {
+  tarn_rng::Plan p;
+  p.generator = plan.generator;
+  p.seed = plan.seed;
+  p.distribution = "uniform";
+  tarn_rng::ParamValue low, high;
+  low.real = 0.0;
+  high.real = 1.0;
+  p.params = {low, high};
+  p.block = 2 * plan.samplesPerChunk;
+  return p;
 }
 
-// The hits of chunk c, drawn by work, a generator of the plan's class that
-// this call repositions.
-inline std::uint64_t chunkHits(tarn_rng::CoreStreamRNG& work, std::uint64_t c,
-                               std::uint64_t samples) {
-  if (work.jumpToSubstream(c) != tarn_rng::noError) std::abort();  // checked by prototype
-  constexpr std::uint64_t BATCH = 4096;  // samples per randu call
-  double u[2 * BATCH];
+// False (with a message) when the plan's array has fewer blocks than the
+// plan has chunks.
+inline bool checkChunks(const Plan& plan) {
+  const tarn_rng::Plan p = arrayOf(plan);
+  const std::uint64_t last = (plan.chunks - 1) * p.block;
+  double probe;
+  if (tarn_rng::checkPlan(p) != tarn_rng::noError ||
+      tarn_rng::fill(p, last + p.block - 1, 1, &probe) != tarn_rng::noError) {
+    std::fprintf(stderr, "%s has fewer substreams than %llu chunks\n", plan.generator.c_str(),
+                 static_cast<unsigned long long>(plan.chunks));
+    return false;
+  }
+  return true;
+}
+
+// The hits of chunk c, its deviates filled into work (2M values).
+inline std::uint64_t chunkHits(const Plan& plan, std::uint64_t c, std::vector<double>& work) {
+  const tarn_rng::Plan p = arrayOf(plan);
+  work.resize(p.block);
+  if (tarn_rng::fill(p, c * p.block, p.block, work.data()) != tarn_rng::noError) {
+    std::abort();  // checked by checkChunks
+  }
   std::uint64_t hits = 0;
-  for (std::uint64_t done = 0; done < samples;) {
-    const std::uint64_t m = samples - done < BATCH ? samples - done : BATCH;
-    work.randu(u, 2 * m);
-    for (std::uint64_t i = 0; i < m; ++i) {
-      const double x = u[2 * i];
-      const double y = u[2 * i + 1];
-      hits += (x * x + y * y < 1.0) ? 1 : 0;
-    }
-    done += m;
+  for (std::uint64_t i = 0; i < plan.samplesPerChunk; ++i) {
+    const double x = work[2 * i];
+    const double y = work[2 * i + 1];
+    hits += (x * x + y * y < 1.0) ? 1 : 0;
   }
   return hits;
 }
