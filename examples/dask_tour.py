@@ -12,17 +12,24 @@ from distributed import Client, LocalCluster
 import tarn_rng
 import tarn_rng.dask
 
-g = tarn_rng.dask.Generator("philox4x32", seed=2026, stream=1)
-coarse = g.gamma(2.0, 3.0, size=(1000, 1000), chunks=(250, 1000))
-fine = g.gamma(2.0, 3.0, size=(1000, 1000), chunks=(333, 77))
 
-with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1",
-                  dashboard_address=None) as cluster, Client(cluster) as client:
-    a, b = client.compute([coarse, fine], sync=True)
+def main():
+    g = tarn_rng.dask.Generator("philox4x32", seed=2026, stream=1)
+    coarse = g.gamma(2.0, 3.0, size=(1000, 1000), chunks=(250, 1000))
+    fine = g.gamma(2.0, 3.0, size=(1000, 1000), chunks=(333, 77))
 
-plan = tarn_rng.Plan("philox4x32", 2026, 1, distribution="gamma", params=(2.0, 3.0))
-serial = plan.fill(0, 10**6).reshape(1000, 1000)
-print("chunks %s and %s on 2 workers: the same bits: %s" % (
-    coarse.chunksize, fine.chunksize, a.tobytes() == b.tobytes() == serial.tobytes()))
-print("mean %.6f (6 expected), first values %s" % (a.mean(), np.array2string(a[0, :3])))
-assert a.tobytes() == b.tobytes() == serial.tobytes()
+    with LocalCluster(n_workers=2, threads_per_worker=1, host="127.0.0.1",
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        a, b = client.compute([coarse, fine], sync=True)
+
+    plan = tarn_rng.Plan("philox4x32", 2026, 1, distribution="gamma", params=(2.0, 3.0))
+    serial = plan.fill(0, 10**6).reshape(1000, 1000)
+    print("chunks %s and %s on 2 workers: the same bits: %s" % (
+        coarse.chunksize, fine.chunksize, a.tobytes() == b.tobytes() == serial.tobytes()))
+    print("mean %.6f (6 expected), first values %s" % (a.mean(), np.array2string(a[0, :3])))
+    assert a.tobytes() == b.tobytes() == serial.tobytes()
+
+
+# The workers are processes that import this file again: only the main one runs.
+if __name__ == "__main__":
+    main()
