@@ -63,8 +63,8 @@ def test_indices_are_store_only(name):
     assert g.stream_index == 9
     g.reset(3)
     assert np.array_equal(g.randu(4), first)
-    g.substream_index = 2**64 - 1
-    assert g.substream_index == 2**64 - 1
+    g.substream_index = g.num_substreams - 1
+    assert g.substream_index == g.num_substreams - 1
 
 
 def test_full_precision_wants_a_bool(name):
@@ -157,10 +157,20 @@ def test_bases_cannot_be_built():
             base()
 
 
-def test_stubs_name_every_generator():
+def test_stubs_follow_the_descriptions():
+    """The generator classes of _tarn_rng.pyi are what the library's
+    descriptions make of them: written out here, compared line for line."""
     import pathlib
     import re
     stub = (pathlib.Path(tarn_rng.__file__).parent / "_tarn_rng.pyi").read_text()
-    classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
-    assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+    written = re.findall(r"^class (?!Core)\w+\(.*\n(?:    .*\n)*", stub, re.M)
+    expected = []
+    for d in tarn_rng._tarn_rng._descriptions():
+        base = "CoreStreamRNG" if d["has_streams"] else "CoreNormalRNG" if d["has_randn"] else "CoreRNG"
+        stream = "stream: int = ..., " if d["has_streams"] else ""
+        expected.append(
+            f"class {d['name']}({base}):\n"
+            f"    def __init__(self, seed: int = ..., {stream}full_precision: bool = ...) -> None: ...\n")
+    assert written == expected
+    assert [d["name"] for d in tarn_rng._tarn_rng._descriptions()] == tarn_rng.generator_names()
     assert (pathlib.Path(tarn_rng.__file__).parent / "py.typed").exists()
