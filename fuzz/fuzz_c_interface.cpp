@@ -151,7 +151,8 @@ class Run {
     tarn_rng_gen* made = reinterpret_cast<tarn_rng_gen*>(&made);  // must become NULL on failure
     const int rc = tarn_rng_new(nullOut ? nullptr : &made, nullName ? nullptr : name.c_str(), seed,
                                 stream, full);
-    const tarn_rng::GeneratorDescription* d = listed(name.c_str()) ? tarn_rng::findGenerator(name.c_str()) : nullptr;
+    const tarn_rng::GeneratorDescription* d =
+        listed(name.c_str()) ? tarn_rng::findGenerator(name.c_str()) : nullptr;
     const bool good = !nullName && !nullOut && d != nullptr && stream < d->numStreams;
     check(rc == (good ? TARN_RNG_OK : TARN_RNG_BAD_ARGUMENT), "tarn_rng_new gave the wrong code");
     if (nullOut) return;
@@ -254,7 +255,8 @@ class Run {
       check(snapshot(g) == before, "a refused State changed the handle");
       if (g) {
         const tarn_rng::GeneratorDescription* d = tarn_rng::findGenerator(tarn_rng_name(g));
-        check(d->sameState(stateOf(g).data(), stateBefore.data()), "a refused State is not the old State");
+        check(d->sameState(stateOf(g).data(), stateBefore.data()),
+              "a refused State is not the old State");
       }
     } else {
       restoresItself(g);
@@ -382,7 +384,8 @@ class Run {
         const std::uint64_t v = in_.u64();
         const bool stream = (in_.u8() & 1) != 0;
         rc = stream ? tarn_rng_set_stream_index(g, v) : tarn_rng_set_substream_index(g, v);
-        const tarn_rng::GeneratorDescription* d = g ? tarn_rng::findGenerator(tarn_rng_name(g)) : nullptr;
+        const tarn_rng::GeneratorDescription* d =
+            g ? tarn_rng::findGenerator(tarn_rng_name(g)) : nullptr;
         const bool inRange = d && v < (stream ? d->numStreams : d->numSubstreams);
         check(rc == (!has ? refused : inRange ? TARN_RNG_OK : TARN_RNG_BAD_ARGUMENT),
               "an index was set with the wrong code");
