@@ -55,6 +55,7 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
       {"structureFiller", ElementType::uint32, 3},
       {"reserved", ElementType::uint32, 3},
       {"filler", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1p-52, 0x1.ffffffffffffep-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;

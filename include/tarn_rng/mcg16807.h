@@ -31,6 +31,7 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   // The State's elements in their order.
   static constexpr StateField STATE_LAYOUT[] = {
       {"word", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1.0000000200000p-31, 0x1.fffffffc00000p-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;

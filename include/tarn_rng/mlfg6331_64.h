@@ -52,6 +52,7 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
       {"substreamExponents", ElementType::uint64, 63},
       {"substreamSigns", ElementType::uint64, 1},
       {"lagIndex", ElementType::uint64, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1p-64, 0x1.fffffffffffffp-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;

@@ -49,6 +49,7 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
       {"y", ElementType::uint32, 3},
       {"startX", ElementType::uint32, 3},
       {"startY", ElementType::uint32, 3}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0.0, 0x1.fffffffffffffp-1, true};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = true;

@@ -47,6 +47,7 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   static constexpr StateField STATE_LAYOUT[] = {
       {"words", ElementType::uint32, 624},
       {"position", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1p-53, 0x1.fffffffffffffp-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = true;

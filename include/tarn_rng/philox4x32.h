@@ -56,6 +56,7 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
       {"key", ElementType::uint32, 2},
       {"counter", ElementType::uint32, 4},
       {"pendingHalf", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1.fffffffffffffp-54, 0x1.fffffffffffffp-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;

@@ -43,6 +43,7 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   static constexpr StateField STATE_LAYOUT[] = {
       {"congState", ElementType::uint32, 1},
       {"shr3State", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0.0, 0x1.fffffffdfffffp-1, true};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;

@@ -43,6 +43,7 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
       {"borrow", ElementType::float64, 1},
       {"nextIndex", ElementType::uint32, 1},
       {"mixWord", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts;
   // 0.0 only from a hand-made record with scrambling word 0.
   static constexpr UniformRange RANGE = {0.0, 0x1.fffffffffffffp-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).

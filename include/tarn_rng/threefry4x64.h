@@ -46,6 +46,7 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
       {"key", ElementType::uint32, 8},
       {"counter", ElementType::uint32, 8},
       {"usedWords", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
   static constexpr UniformRange RANGE = {0x1.fffffffffffffp-54, 0x1.fffffffffffffp-1, false};
   // Whether fullPrecision changes the deviates (two uniform formats).
   static constexpr bool READS_FULL_PRECISION = false;
