@@ -11,6 +11,9 @@
 //   - an accepted State or checkpoint gives a generator that restores its
 //     own State and checkpoint again;
 //   - uniform_int stays below n.
+// What a generator accepts (its streams, its State's equality) comes from
+// the library's description of it.
+#include <tarn_rng/description.h>
 #include <tarn_rng/tarn_rng_c.h>
 
 #include <cstdint>
@@ -141,12 +144,16 @@ class Run {
     const bool nullName = (in_.u8() & 15) == 0;
     const bool nullOut = (in_.u8() & 15) == 0;
     const std::uint32_t seed = in_.u32();
-    const std::uint64_t stream = in_.u64();
+    // Half the inputs ask for stream 0, which every generator has.
+    const std::uint64_t raw = in_.u64();
+    const std::uint64_t stream = (raw & 1) ? raw : 0;
     const int full = static_cast<std::int8_t>(in_.u8());
     tarn_rng_gen* made = reinterpret_cast<tarn_rng_gen*>(&made);  // must become NULL on failure
     const int rc = tarn_rng_new(nullOut ? nullptr : &made, nullName ? nullptr : name.c_str(), seed,
                                 stream, full);
-    const bool good = !nullName && !nullOut && listed(name.c_str());
+    const tarn_rng::GeneratorDescription* d =
+        listed(name.c_str()) ? tarn_rng::findGenerator(name.c_str()) : nullptr;
+    const bool good = !nullName && !nullOut && d != nullptr && stream < d->numStreams;
     check(rc == (good ? TARN_RNG_OK : TARN_RNG_BAD_ARGUMENT), "tarn_rng_new gave the wrong code");
     if (nullOut) return;
     check((rc == TARN_RNG_OK) == (made != nullptr), "tarn_rng_new left a handle on failure");
@@ -236,6 +243,7 @@ class Run {
     const bool nullBuf = (in_.u8() & 15) == 0;
     const Bytes bytes = hostileState(g, size, right);
     const Bytes before = snapshot(g);
+    const Bytes stateBefore = g ? stateOf(g) : Bytes();
     const int rc = tarn_rng_set_state(g, nullBuf ? nullptr : bytes.data(), size);
     const bool bad = g == nullptr || nullBuf || size != right;
     if (bad) {
@@ -245,6 +253,11 @@ class Run {
     }
     if (rc != TARN_RNG_OK) {
       check(snapshot(g) == before, "a refused State changed the handle");
+      if (g) {
+        const tarn_rng::GeneratorDescription* d = tarn_rng::findGenerator(tarn_rng_name(g));
+        check(d->sameState(stateOf(g).data(), stateBefore.data()),
+              "a refused State is not the old State");
+      }
     } else {
       restoresItself(g);
     }
@@ -369,8 +382,13 @@ class Run {
       }
       case 2: {
         const std::uint64_t v = in_.u64();
-        rc = (in_.u8() & 1) ? tarn_rng_set_stream_index(g, v) : tarn_rng_set_substream_index(g, v);
-        check(rc == (has ? TARN_RNG_OK : refused), "an index was set with the wrong code");
+        const bool stream = (in_.u8() & 1) != 0;
+        rc = stream ? tarn_rng_set_stream_index(g, v) : tarn_rng_set_substream_index(g, v);
+        const tarn_rng::GeneratorDescription* d =
+            g ? tarn_rng::findGenerator(tarn_rng_name(g)) : nullptr;
+        const bool inRange = d && v < (stream ? d->numStreams : d->numSubstreams);
+        check(rc == (!has ? refused : inRange ? TARN_RNG_OK : TARN_RNG_BAD_ARGUMENT),
+              "an index was set with the wrong code");
         break;
       }
       default: {

@@ -27,47 +27,6 @@ using namespace tarn_rng;
 using tarn_rng_fuzz::fail;
 using tarn_rng_fuzz::FuzzInput;
 
-// The closed range each generator's deviates lie in, whatever record it
-// was given.
-template <class G>
-struct Range;
-template <>
-struct Range<mcg16807> {
-  static constexpr double lo = 0x1.0000000200000p-31, hi = 0x1.fffffffc00000p-1;
-};
-template <>
-struct Range<mt19937ar> {
-  static constexpr double lo = 0x1p-53, hi = 0x1.fffffffffffffp-1;
-};
-template <>
-struct Range<dsfmt19937> {
-  static constexpr double lo = 0x1p-52, hi = 0x1.ffffffffffffep-1;
-};
-template <>
-struct Range<shr3cong> {
-  static constexpr double lo = 0.0, hi = 0x1.fffffffdfffffp-1;
-};
-template <>
-struct Range<swb2712> {  // 0.0 only from a hand-made record
-  static constexpr double lo = 0.0, hi = 0x1.fffffffffffffp-1;
-};
-template <>
-struct Range<mrg32k3a> {
-  static constexpr double lo = 0.0, hi = 0x1.fffffffffffffp-1;
-};
-template <>
-struct Range<philox4x32> {
-  static constexpr double lo = 0x1.fffffffffffffp-54, hi = 0x1.fffffffffffffp-1;
-};
-template <>
-struct Range<threefry4x64> {
-  static constexpr double lo = 0x1.fffffffffffffp-54, hi = 0x1.fffffffffffffp-1;
-};
-template <>
-struct Range<mlfg6331_64> {
-  static constexpr double lo = 0x1p-64, hi = 0x1.fffffffffffffp-1;
-};
-
 template <class G>
 constexpr bool isStream = isStreamGenerator<G>;
 template <class G>
@@ -220,7 +179,7 @@ class Run {
       if (normal) {
         check(std::isfinite(u), "a normal deviate is not finite");
       } else {
-        check(u >= Range<G>::lo && u <= Range<G>::hi, "a uniform deviate out of range");
+        check(u >= G::RANGE.least && u <= G::RANGE.greatest, "a uniform deviate out of range");
       }
     }
   }
@@ -328,8 +287,8 @@ void runOne(const char* name, FuzzInput& in) {
   Run<G>(name, in)();
 }
 
-// Every generator of the library's list; one without a Range above does not
-// compile.
+// Every generator of the library's list, each checked against the range
+// its class states (RANGE, whatever record it was given).
 template <class... G>
 constexpr std::array<Entry, sizeof...(G)> entriesOf(GeneratorList<G...>) {
   return {{{G::NAME, runOne<G>}...}};

@@ -61,7 +61,9 @@ TEST(CInterfaceOutOfMemory, EveryFailedAllocationIsNoMemoryWithNothingChanged) {
   };
   const Case cases[] = {
       {"new", true,
-       [](tarn_rng_gen* g, tarn_rng_gen** out) { return tarn_rng_new(out, tarn_rng_name(g), 5, 2, 1); }},
+       [](tarn_rng_gen* g, tarn_rng_gen** out) {
+         return tarn_rng_new(out, tarn_rng_name(g), 5, tarn_rng_has_streams(g) ? 2 : 0, 1);
+       }},
       {"clone", true, [](tarn_rng_gen* g, tarn_rng_gen** out) { return tarn_rng_clone(out, g); }},
       {"load_checkpoint", true,
        [&saved](tarn_rng_gen*, tarn_rng_gen** out) {
@@ -81,8 +83,8 @@ TEST(CInterfaceOutOfMemory, EveryFailedAllocationIsNoMemoryWithNothingChanged) {
   };
   for (size_t i = 0; i < tarn_rng_generator_count(); ++i) {
     const std::string name = tarn_rng_generator_name(i);
-    saved = checkpointOf(make(name, 99, 1).get());
     const Handle g = make(name, 7, 0);
+    saved = checkpointOf(make(name, 99, tarn_rng_has_streams(g.get()) ? 1 : 0).get());
     double u[3];
     ASSERT_EQ(tarn_rng_randu(g.get(), u, 3), TARN_RNG_OK);
     for (const Case& c : cases) {

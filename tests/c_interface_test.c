@@ -34,6 +34,14 @@ static tarn_rng_gen* make(const char* name, uint32_t seed, uint64_t stream, int 
   return g;
 }
 
+/* stream for a generator with streams, 0 (its only one) for the others. */
+static uint64_t stream_of(const char* name, uint64_t stream) {
+  tarn_rng_gen* g = make(name, 0, 0, 1);
+  const int has = tarn_rng_has_streams(g);
+  tarn_rng_free(g);
+  return has ? stream : 0;
+}
+
 enum { FUTURE = 24 };
 
 /* Whether a and b draw the same next uniforms; neither moves (copies draw). */
@@ -98,7 +106,7 @@ static void test_list(void) {
       listed |= strcmp(tarn_rng_generator_name(k), s->name) == 0;
     }
     CHECK_IN(s->name, listed);
-    g = make(s->name, 1, 2, 1);
+    g = make(s->name, 1, s->has_streams ? 2 : 0, 1);
     CHECK_IN(s->name, strcmp(tarn_rng_name(g), s->name) == 0);
     CHECK_IN(s->name, tarn_rng_state_size(g) == s->state_size);
     CHECK_IN(s->name, tarn_rng_has_randn(g) == s->has_randn);
@@ -185,7 +193,8 @@ static void test_streams(void) {
   };
   static const struct jump jumps[] = {
       {0, UINT64_C(0x0123456789ABCDEF), 0, {0x89ABCDEF, 0x01234567, 0, 1, 2, 3, 0}},
-      {7, UINT64_MAX, 5, {0xFFFFFFFF, 0xFFFFFFFF, 7, 8, 14, 10, 0}},
+      /* The last stream, 2^64 - 3: the key is the stream's two words. */
+      {7, UINT64_C(18446744073709551613), 5, {0xFFFFFFFD, 0xFFFFFFFF, 7, 8, 14, 10, 0}},
   };
   const double substream_one[2] = {0.9229681071289106, 0.24886717035825426};
   const double after_advance_1000 = 0.8163073546918553;
@@ -285,8 +294,8 @@ static void test_state_bytes(void) {
 
   for (i = 0; i < tarn_rng_generator_count(); ++i) {
     const char* name = tarn_rng_generator_name(i);
-    tarn_rng_gen* a = make(name, 2026, 5, 1);
-    tarn_rng_gen* b = make(name, 7, 6, 1);
+    tarn_rng_gen* a = make(name, 2026, stream_of(name, 5), 1);
+    tarn_rng_gen* b = make(name, 7, stream_of(name, 6), 1);
     double skip[37], again[37];
     unsigned char* saved;
     tarn_rng_randu(a, skip, 37);
@@ -312,7 +321,7 @@ static void test_refused_states(void) {
   for (i = 0; i < tarn_rng_generator_count(); ++i) {
     const char* name = tarn_rng_generator_name(i);
     const int accepts_all = strcmp(name, "philox4x32") == 0 || strcmp(name, "threefry4x64") == 0;
-    tarn_rng_gen* g = make(name, 11, 1, 1);
+    tarn_rng_gen* g = make(name, 11, stream_of(name, 1), 1);
     tarn_rng_gen* before = NULL;
     const size_t size = tarn_rng_state_size(g);
     unsigned char* bytes = calloc(size + 1, 1);
@@ -342,9 +351,9 @@ static void test_checkpoints(void) {
   size_t i;
   for (i = 0; i < tarn_rng_generator_count(); ++i) {
     const char* name = tarn_rng_generator_name(i);
-    tarn_rng_gen* g = make(name, 77, 5, 0);
+    tarn_rng_gen* g = make(name, 77, stream_of(name, 5), 0);
     tarn_rng_gen* loaded = NULL;
-    tarn_rng_gen* other = make(name, 1, 2, 1);
+    tarn_rng_gen* other = make(name, 1, stream_of(name, 2), 1);
     tarn_rng_gen* before = NULL;
     tarn_rng_gen* foreign = make(i == 0 ? tarn_rng_generator_name(1) : tarn_rng_generator_name(0),
                                  0, 0, 1);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -253,6 +254,31 @@ TEST(Checkpoint, AClassOutsideTheListHasNone) {
   CheckpointProblem problem = CheckpointProblem::none;
   EXPECT_EQ(restoreCheckpoint(d, b.data(), b.size(), &problem), invalidState);
   EXPECT_EQ(problem, CheckpointProblem::unknownGenerator);
+}
+
+// States compare element by element, swb2712's doubles by their bit
+// patterns, as a position and a checkpoint hold them: -0.0 is not 0.0, and
+// a NaN record equals itself.
+TEST(StateEquality, ElementsCompareByBitPattern) {
+  swb2712::State a, b;
+  swb2712(4).getState(a);
+  b = a;
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a != b);
+  b.buffer[7] = -0.0;
+  a.buffer[7] = 0.0;
+  EXPECT_TRUE(a != b);
+  a.buffer[7] = b.buffer[7] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(a == b);
+  b.mixWord ^= 1;
+  EXPECT_TRUE(a != b);
+
+  mrg32k3a::State x, y;
+  mrg32k3a(1).getState(x);
+  y = x;
+  EXPECT_EQ(x, y);
+  y.elem[11] ^= 1;  // the substream start counts as much as the position
+  EXPECT_NE(x, y);
 }
 
 }  // namespace

@@ -2,14 +2,16 @@
 // defaults, empty and split requests, copies, State round trips, refused
 // States, assignment through a base, and the precision flag; and, for the
 // multi-stream generators, advance, substream jumps and their bounds.
-// Every generator of the library's list joins; its GeneratorTraits below say
-// what is particular to it.
+// Every generator of the library's list joins; what is particular to each
+// (whether it reads fullPrecision, whether it accepts every record) is what
+// its class states in its description.
 #include <gtest/gtest.h>
 
 #include <tarn_rng/tarn_rng.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -22,113 +24,6 @@ namespace {
 
 using namespace tarn_rng;
 using tarn_rng_test::bitsOf;
-
-template <class G>
-struct GeneratorTraits;
-
-template <>
-struct GeneratorTraits<dsfmt19937> {
-  static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static dsfmt19937::State refusedState() {
-    dsfmt19937::State s;
-    s.elem[775] = 1;  // not all zero, but no double of the block is in [1, 2)
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<mcg16807> {
-  static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static mcg16807::State refusedState() {
-    mcg16807::State s;
-    s.elem[0] = 0x7FFFFFFF;  // swaps to 2^31 - 1, above the largest position
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<mlfg6331_64> {
-  static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static mlfg6331_64::State refusedState() {
-    mlfg6331_64 g;
-    mlfg6331_64::State s;
-    g.getState(s);
-    s.elem[20] += 1;  // every lag-table word is odd
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<mrg32k3a> {
-  static constexpr bool readsFullPrecision = true;
-  static constexpr bool unfilledStateRefused = true;
-  static mrg32k3a::State refusedState() {
-    mrg32k3a g;
-    mrg32k3a::State s;
-    g.getState(s);
-    s.elem[3] = 4294944443u;  // the second component's modulus itself
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<philox4x32> {
-  static constexpr bool readsFullPrecision = false;
-  // Every record, seven zero words included, is a position it can reach.
-  static constexpr bool unfilledStateRefused = false;
-};
-
-template <>
-struct GeneratorTraits<shr3cong> {
-  static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static shr3cong::State refusedState() {
-    shr3cong::State s;
-    s.elem[0] = 5;  // any congruential word, but the xorshift word is 0
-    s.elem[1] = 0;
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<swb2712> {
-  static constexpr bool readsFullPrecision = false;
-  static constexpr bool unfilledStateRefused = true;
-  static swb2712::State refusedState() {
-    swb2712::State s;
-    swb2712(3).getState(s);
-    s.borrow = 0x1p-53;  // the borrow is 0.0 or ULP, never 2^-53
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<mt19937ar> {
-  static constexpr bool readsFullPrecision = true;
-  static constexpr bool unfilledStateRefused = true;
-  static mt19937ar::State refusedState() {
-    mt19937ar::State s;
-    s.words()[5] = 1;
-    s.position() = 625;  // one past the regeneration mark
-    return s;
-  }
-};
-
-template <>
-struct GeneratorTraits<threefry4x64> {
-  static constexpr bool readsFullPrecision = false;
-  // Every record is a position, seventeen zero words included.
-  static constexpr bool unfilledStateRefused = false;
-};
-
-// A generator that accepts every State has no refusedState in its traits.
-template <class Traits, class = void>
-struct hasRefusedState : std::false_type {};
-template <class Traits>
-struct hasRefusedState<Traits, std::void_t<decltype(Traits::refusedState())>> : std::true_type {};
 
 template <class G>
 constexpr bool isNormal = isNormalGenerator<G>;
@@ -179,8 +74,7 @@ struct GeneratorName {
   }
 };
 
-// Every generator of the library's list joins; one without GeneratorTraits
-// above does not compile.
+// Every generator of the library's list joins.
 template <class... G>
 ::testing::Types<G...> typesOf(std::tuple<G...>);
 template <class... G>
@@ -324,23 +218,91 @@ TYPED_TEST(Conformance, StateRestoresThePositionInAnyObject) {
   EXPECT_EQ(sample(other), drawn);
 }
 
+// Records one element away from a real position, each element set to all
+// zero bits and to all one bits in turn: a generator that refuses some
+// records refuses some of these (a word at or above a modulus, a NaN, a
+// position past the end, an even word, a zero that stops a recurrence), and
+// every refusal leaves the State as it was.
 TYPED_TEST(Conformance, RefusedStateChangesNothing) {
   using G = TypeParam;
+  using State = typename G::State;
   G g = make<G>(5);
   G twin = make<G>(5);
   sample(g, 2);
   sample(twin, 2);
-  if constexpr (hasRefusedState<GeneratorTraits<G>>::value) {
-    const typename G::State bad = GeneratorTraits<G>::refusedState();
-    EXPECT_EQ(g.setState(bad), invalidState);
-    EXPECT_EQ(sample(g), sample(twin));
+  State real;
+  g.getState(real);
+  int refused = 0;
+  std::size_t offset = 0;
+  for (const StateField& field : G::STATE_LAYOUT) {
+    const std::size_t width = detail::elementBytes(field.type);
+    for (std::size_t i = 0; i < field.count; ++i, offset += width) {
+      for (const unsigned char bits : {0x00, 0xFF}) {
+        State patched = real;
+        std::memset(reinterpret_cast<unsigned char*>(&patched) + offset, bits, width);
+        if (patched == real) continue;
+        if (g.setState(patched) == invalidState) {
+          ++refused;
+          State now;
+          g.getState(now);
+          ASSERT_EQ(now, real) << field.name << " " << i;
+        } else {
+          ASSERT_EQ(g.setState(real), noError);
+        }
+      }
+    }
   }
+  EXPECT_EQ(refused == 0, G::ACCEPTS_EVERY_RECORD) << refused << " records refused";
+  EXPECT_EQ(sample(g), sample(twin));
 
-  if (GeneratorTraits<G>::unfilledStateRefused) {
-    const typename G::State unfilled;
+  if (!G::ACCEPTS_EVERY_RECORD) {
+    const State unfilled;
     EXPECT_EQ(g.setState(unfilled), invalidState);
     EXPECT_EQ(sample(g), sample(twin));
   }
+}
+
+// The description hosts read says what the class itself does.
+TYPED_TEST(Conformance, DescriptionAgreesWithTheClass) {
+  using G = TypeParam;
+  const GeneratorDescription* d = findGenerator(G::NAME);
+  ASSERT_NE(d, nullptr);
+  G g = make<G>(12, false, 3);
+  EXPECT_EQ(descriptionOf(g), d);
+  EXPECT_EQ(d->stateSize, sizeof(typename G::State));
+  EXPECT_EQ(d->stateElements, g.NumberElemState());
+  EXPECT_EQ(d->hasRandn, isNormal<G>);
+  EXPECT_EQ(d->hasStreams, isStream<G>);
+  if constexpr (isStream<G>) {
+    EXPECT_EQ(d->numStreams, g.getNumStreams());
+    EXPECT_EQ(d->numSubstreams, g.getNumSubstreams());
+    EXPECT_EQ(d->log2StreamLen, g.getLog2StreamLen());
+    EXPECT_EQ(d->log2SubstreamLen, g.getLog2SubstreamLen());
+  } else {
+    EXPECT_EQ(d->numStreams, 1u);
+  }
+  EXPECT_EQ(d->seed(g), 12u);
+
+  // make is the constructor; clone a copy; the State bytes round trip.
+  std::unique_ptr<CoreRNG> made = d->make(12, isStream<G> ? 3 : 0, false);
+  G& same = dynamic_cast<G&>(*made);
+  EXPECT_EQ(sample(same), sample(g));
+  std::unique_ptr<CoreRNG> copy = d->clone(g);
+  EXPECT_EQ(sample(dynamic_cast<G&>(*copy)), sample(g));
+  std::vector<unsigned char> mine(d->stateSize), theirs(d->stateSize);
+  d->getState(g, mine.data());
+  d->getState(*copy, theirs.data());
+  EXPECT_TRUE(d->sameState(mine.data(), theirs.data()));
+  sample(g, 1);
+  d->getState(g, mine.data());
+  EXPECT_FALSE(d->sameState(mine.data(), theirs.data()));
+  ASSERT_EQ(d->setState(*copy, mine.data()), noError);
+  EXPECT_EQ(sample(dynamic_cast<G&>(*copy)), sample(g));
+
+  // Every deviate in the stated range.
+  std::vector<double> u(20000);
+  g.randu(u.data(), u.size());
+  for (double x : u) ASSERT_TRUE(x >= G::RANGE.least && x <= G::RANGE.greatest) << x;
 }
 
 TYPED_TEST(Conformance, AssignmentThroughABaseCopiesOnlyBaseFields) {
@@ -381,7 +343,7 @@ TYPED_TEST(Conformance, PrecisionFlagIsStoredAndIgnoredWhereUnused) {
   G twin = make<G>(8, true);
   g.setFullPrecision(false);
   EXPECT_FALSE(g.getFullPrecision());
-  if (!GeneratorTraits<G>::readsFullPrecision) {
+  if (!G::READS_FULL_PRECISION) {
     EXPECT_EQ(sample(g), sample(twin));
   }
   g.setFullPrecision(true);

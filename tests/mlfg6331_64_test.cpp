@@ -183,7 +183,7 @@ TEST(Mlfg6331_64, LagIndexRunsRoundTheRing) {
   }
 }
 
-TEST(Mlfg6331_64, SetStateChecksEveryWordButInstallsOnlyThePosition) {
+TEST(Mlfg6331_64, SetStateChecksEveryWordAndInstallsTheWholeRecord) {
   struct Case {
     const char* what;
     int word;
@@ -220,10 +220,7 @@ TEST(Mlfg6331_64, SetStateChecksEveryWordButInstallsOnlyThePosition) {
       continue;
     }
     const Words after = stateWords(g);
-    for (int i = 0; i < 128; ++i) {
-      const bool installed = i < 63 || i == 127;
-      EXPECT_EQ(after[i], installed ? s.elem[i] : own[i]) << "word " << i;
-    }
+    for (int i = 0; i < 128; ++i) EXPECT_EQ(after[i], s.elem[i]) << "word " << i;
     EXPECT_EQ(g.getSubstreamIndex(), 3u);
     EXPECT_EQ(g.getStreamIndex(), 2u);
   }

@@ -426,7 +426,7 @@ TEST(Mrg32k3a, SetStateChecksEveryWordAndInstallsTheCurrentPosition) {
   EXPECT_EQ(g.setState(unfilled), invalidState);
 }
 
-TEST(Mrg32k3a, SetStateKeepsTheReceiversSubstreamStart) {
+TEST(Mrg32k3a, SetStateInstallsTheWholeRecordAndKeepsTheIndices) {
   mrg32k3a source(1, 2);
   ASSERT_EQ(source.jumpToSubstream(9), noError);
   draw(source, 7);
@@ -435,19 +435,19 @@ TEST(Mrg32k3a, SetStateKeepsTheReceiversSubstreamStart) {
 
   mrg32k3a g(5, 3, false);
   ASSERT_EQ(g.jumpToSubstream(4), noError);
-  const Words ownStart = substreamStart(g);
   ASSERT_EQ(g.setState(s), noError);
   EXPECT_EQ(current(g), current(source));
-  EXPECT_EQ(substreamStart(g), ownStart);
+  EXPECT_EQ(substreamStart(g), substreamStart(source));
   EXPECT_EQ(g.getStreamIndex(), 3u);
   EXPECT_EQ(g.getSubstreamIndex(), 4u);
   EXPECT_FALSE(g.getFullPrecision());
 
-  // The next jump counts from the receiver's own substream start.
-  mrg32k3a twin(5, 3, false);
+  // The next jump counts from the installed substream start, which the
+  // record says is substream 9's, by the receiver's index 4: two
+  // substreams on from substream 9 for a jump to 6.
   ASSERT_EQ(g.jumpToSubstream(6), noError);
-  ASSERT_EQ(twin.jumpToSubstream(6), noError);
-  EXPECT_EQ(current(g), current(twin));
+  ASSERT_EQ(source.jumpToSubstream(11), noError);
+  EXPECT_EQ(current(g), current(source));
 }
 
 // ---------------------------------------------------------------------------

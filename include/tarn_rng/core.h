@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "tarn_rng/export.h"
@@ -42,11 +43,6 @@ TARN_RNG_EXPORT const char* simdPath();
 // "portable" (the library's own, correctly rounded; the same normals on
 // every machine). Set by the build option TARN_RNG_MATH.
 TARN_RNG_EXPORT const char* mathMode();
-
-namespace detail {
-// Checkpoints reach the parts of a generator that a State leaves out.
-struct CheckpointAccess;
-}  // namespace detail
 
 class TARN_RNG_EXPORT CoreRNG {
  public:
@@ -112,31 +108,62 @@ class TARN_RNG_EXPORT CoreStreamRNG : public CoreRNG {
   uint64 substreamIndex;
 };
 
+// The type of a State element, as a host stores it: a 32- or 64-bit word,
+// or a double (kept as its bit pattern when a State is compared or saved).
+enum class ElementType { uint32, uint64, float64 };
+
+// A run of like elements of a State, in the record's order: count elements
+// of one type under one name. A generator's STATE_LAYOUT lists them all.
+struct StateField {
+  const char* name;
+  ElementType type;
+  std::size_t count;
+};
+
+// The closed range every uniform deviate of a generator lies in, whatever
+// record setState accepted: least and greatest are deviates that occur.
+// zero says whether 0.0 occurs after a reset, that is whether the nominal
+// range is [0, 1) rather than (0, 1); 1.0 occurs in none.
+struct UniformRange {
+  double least;
+  double greatest;
+  bool zero;
+};
+
 namespace detail {
+
+constexpr std::size_t elementBytes(ElementType t) { return t == ElementType::uint32 ? 4 : 8; }
+
+template <std::size_t K>
+constexpr std::size_t layoutElements(const StateField (&layout)[K]) {
+  std::size_t n = 0;
+  for (const StateField& f : layout) n += f.count;
+  return n;
+}
+
+template <std::size_t K>
+constexpr std::size_t layoutBytes(const StateField (&layout)[K]) {
+  std::size_t n = 0;
+  for (const StateField& f : layout) n += f.count * elementBytes(f.type);
+  return n;
+}
 
 // A State is persisted by plain copies of its bytes, so it must be exactly
 // its elements: trivially copyable, standard layout, no padding.
-// The doubles of up to BLOCKS consecutive blocks of a counter-based
-// generator, PER_BLOCK to a block, the first at (key, counter), so that a
-// block drawn piecewise is computed once. A pure function of its key and
-// counter, read only where both match the generator's, so it is no part of
-// the position and whatever moves the position leaves it harmlessly stale.
-template <class Word, std::size_t KEY_WORDS, std::size_t PER_BLOCK, std::size_t BLOCKS>
-struct BlockBuffer {
-  static constexpr std::size_t CAPACITY = BLOCKS;
-  static constexpr std::size_t DOUBLES_PER_BLOCK = PER_BLOCK;
-  Word key[KEY_WORDS] = {};
-  Word counter[4] = {};
-  std::size_t blocks = 0;  // 0 .. BLOCKS; 0: empty
-  double values[PER_BLOCK * BLOCKS] = {};
-};
-
 template <class Record, std::size_t Bytes>
 constexpr bool isPlainRecord() {
   return std::is_trivially_copyable<Record>::value &&
          std::is_standard_layout<Record>::value &&
          std::is_default_constructible<Record>::value &&
          std::is_copy_constructible<Record>::value && sizeof(Record) == Bytes;
+}
+
+// Element-wise equality of two plain records. With no padding the bytes are
+// the elements, and doubles compare by bit pattern, as a position must:
+// -0.0 is not 0.0 and a NaN equals itself.
+template <class Record>
+bool sameRecord(const Record& a, const Record& b) {
+  return std::memcmp(&a, &b, sizeof(Record)) == 0;
 }
 
 }  // namespace detail

@@ -31,7 +31,10 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
    public:
     uint32 elem[776] = {};
 
-    uint64 NumElems() const { return 776; }
+    uint64 NumElems() const { return sizeof elem / sizeof elem[0]; }
+
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
 
    private:
     friend class dsfmt19937;
@@ -41,6 +44,23 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "dsfmt19937";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "dSFMT, exponent 19937, run by the dSFMT library; deviates are odd multiples of 2^-52"
+      " in (0, 1), ziggurat normals.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"blocks", ElementType::uint32, 768},
+      {"position", ElementType::uint32, 1},
+      {"structureFiller", ElementType::uint32, 3},
+      {"reserved", ElementType::uint32, 3},
+      {"filler", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1p-52, 0x1.ffffffffffffep-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
 
   explicit dsfmt19937(uint32 seed = 0, bool fullPrecision = true);
   // The copy draws in a heap block of its own; on std::bad_alloc nothing is
@@ -57,7 +77,7 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   void randu(double* out, uint64 n) override;
   void randn(double* out, uint64 n) override;
 
-  uint64 NumberElemState() const { return 776; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Refuses, with nothing changed, a State whose position index is outside
   // 0..382, whose block holds a double outside [1, 2), or whose block is all
@@ -66,7 +86,6 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   void buildAlignedState();
 
   State* alignedState;  // on a 16-byte boundary inside stateBlock
@@ -74,7 +93,8 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<dsfmt19937::State, 776 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<dsfmt19937::State,
+                                     detail::layoutBytes(dsfmt19937::STATE_LAYOUT)>(),
               "dsfmt19937::State must be exactly its 776 words");
 
 }  // namespace tarn_rng

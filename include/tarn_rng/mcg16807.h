@@ -16,10 +16,27 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   class State {
    public:
     uint32 elem[1] = {};
+
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
   };
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "mcg16807";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "Lehmer's minimal standard generator, x <- 16807 x mod (2^31 - 1); deviates in (0, 1)"
+      " with 31 random bits, normals by the polar method. Period 2^31 - 2: for reproducing "
+      "old results.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"word", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1.0000000200000p-31, 0x1.fffffffc00000p-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
 
   explicit mcg16807(uint32 seed = 0, bool fullPrecision = true);
   mcg16807(const mcg16807&) = default;
@@ -35,21 +52,21 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   void randu(double* out, uint64 n) override;
   void randn(double* out, uint64 n) override;
 
-  uint64 NumberElemState() const { return 1; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Refuses, with nothing changed, a word whose swapped value is 0 or above
   // MAXSEED. fullPrecision is ignored by this generator.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   static constexpr uint32 MAXSEED = 2147483646;
 
   uint32 current;  // 1 <= current <= MAXSEED
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<mcg16807::State, 1 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<mcg16807::State,
+                                     detail::layoutBytes(mcg16807::STATE_LAYOUT)>(),
               "mcg16807::State must be exactly its one word");
 
 }  // namespace tarn_rng

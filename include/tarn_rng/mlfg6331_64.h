@@ -31,6 +31,9 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
     uint64& lagIndex() { return elem[127]; }
     uint64 lagIndex() const { return elem[127]; }
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class mlfg6331_64;
     static constexpr int L = 63;
@@ -39,6 +42,28 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "mlfg6331_64";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "Multiplicative lagged Fibonacci x_n = x_(n-63) x_(n-31) mod 2^64 on odd words: 2^61 "
+      "seeded streams of 2^51 substreams, exact jumps.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"lagTable", ElementType::uint64, 63},
+      {"substreamExponents", ElementType::uint64, 63},
+      {"substreamSigns", ElementType::uint64, 1},
+      {"lagIndex", ElementType::uint64, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1p-64, 0x1.fffffffffffffp-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
+  // What getNumStreams, getNumSubstreams, getLog2StreamLen and
+  // getLog2SubstreamLen answer.
+  static constexpr uint64 NUM_STREAMS = uint64{1} << 61;
+  static constexpr uint64 NUM_SUBSTREAMS = uint64{1} << 51;
+  static constexpr uint64 LOG2_STREAM_LEN = 124;
+  static constexpr uint64 LOG2_SUBSTREAM_LEN = 72;
 
   explicit mlfg6331_64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   mlfg6331_64(const mlfg6331_64&) = default;
@@ -66,21 +91,21 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   uint64 getLog2StreamLen() const override;
   uint64 getLog2SubstreamLen() const override;
 
-  uint64 NumberElemState() const { return 128; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
-  // Checks all 128 words but installs only the position (words 0-62 and
-  // 127); the stored substream start stays this generator's own. Refuses a
-  // lag table without a word that is 3 or 5 mod 8, which no seeded
-  // generator reaches and whose period is at least halved.
+  // Installs the whole record, the start of the current substream with the
+  // position; the indices and fullPrecision stay as they are. Refuses a lag
+  // table without a word that is 3 or 5 mod 8, which no seeded generator
+  // reaches and whose period is at least halved.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   State state;
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<mlfg6331_64::State, 128 * sizeof(uint64)>(),
+static_assert(detail::isPlainRecord<mlfg6331_64::State,
+                                     detail::layoutBytes(mlfg6331_64::STATE_LAYOUT)>(),
               "mlfg6331_64::State must be exactly its 128 words");
 
 }  // namespace tarn_rng

@@ -29,6 +29,9 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
     const uint32* startX() const { return elem + 6; }
     const uint32* startY() const { return elem + 9; }
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class mrg32k3a;
     void get(State& dest) const { dest = *this; }
@@ -36,6 +39,28 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "mrg32k3a";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "L'Ecuyer's combined multiple recursive generator MRG32k3a: 2^63 streams of 2^51 "
+      "substreams, exact jumps; deviates in [0, 1).";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"x", ElementType::uint32, 3},
+      {"y", ElementType::uint32, 3},
+      {"startX", ElementType::uint32, 3},
+      {"startY", ElementType::uint32, 3}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0.0, 0x1.fffffffffffffp-1, true};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = true;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
+  // What getNumStreams, getNumSubstreams, getLog2StreamLen and
+  // getLog2SubstreamLen answer.
+  static constexpr uint64 NUM_STREAMS = uint64{1} << 63;
+  static constexpr uint64 NUM_SUBSTREAMS = uint64{1} << 51;
+  static constexpr uint64 LOG2_STREAM_LEN = 127;
+  static constexpr uint64 LOG2_SUBSTREAM_LEN = 76;
 
   explicit mrg32k3a(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   mrg32k3a(const mrg32k3a&) = default;
@@ -62,21 +87,21 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   uint64 getLog2StreamLen() const override;
   uint64 getLog2SubstreamLen() const override;
 
-  uint64 NumberElemState() const { return 12; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Refuses, with nothing changed, a word not below its modulus (words 0-2 and
   // 6-8 below 2^32 - 209, the others below 2^32 - 22853) or a triple of three
-  // zeros. Installs words 0-5 only: the start of the current substream, the
-  // indices and fullPrecision stay as they are.
+  // zeros. Installs the whole record, the start of the current substream
+  // with the position; the indices and fullPrecision stay as they are.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   State position;  // elem[0..5] current, elem[6..11] start of the substream
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<mrg32k3a::State, 12 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<mrg32k3a::State,
+                                     detail::layoutBytes(mrg32k3a::STATE_LAYOUT)>(),
               "mrg32k3a::State must be exactly its twelve words");
 
 }  // namespace tarn_rng

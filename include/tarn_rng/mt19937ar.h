@@ -25,6 +25,9 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
     uint32& position() { return elem[N]; }
     uint32 position() const { return elem[N]; }
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class mt19937ar;
     static constexpr uint32 N = 624;
@@ -35,6 +38,21 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "mt19937ar";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "The Mersenne Twister MT19937 with the reference seeding (seed 0 stands for 5489); "
+      "deviates of 53 bits from two words (fullPrecision) or 32 bits from one, ziggurat "
+      "normals.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"words", ElementType::uint32, 624},
+      {"position", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1p-53, 0x1.fffffffffffffp-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = true;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
 
   explicit mt19937ar(uint32 seed = 0, bool fullPrecision = true);
   mt19937ar(const mt19937ar&) = default;
@@ -51,7 +69,7 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   // Ziggurat normals; the wedge and tail uniforms come through randu.
   void randn(double* out, uint64 n) override;
 
-  uint64 NumberElemState() const { return 625; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Refuses, with nothing changed, a position above 624 and words that leave
   // the recurrence at zero (all zero, or zero but for the low 31 bits of the
@@ -59,7 +77,6 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   struct NormalSource;
 
   void regenerate();
@@ -69,7 +86,8 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<mt19937ar::State, 625 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<mt19937ar::State,
+                                     detail::layoutBytes(mt19937ar::STATE_LAYOUT)>(),
               "mt19937ar::State must be exactly its 625 words");
 
 }  // namespace tarn_rng

@@ -6,6 +6,7 @@
 #ifndef TARN_RNG_PHILOX4X32_H
 #define TARN_RNG_PHILOX4X32_H
 
+#include "tarn_rng/block_buffer.h"
 #include "tarn_rng/core.h"
 
 namespace tarn_rng {
@@ -19,7 +20,7 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
    public:
     uint32 elem[7] = {};
 
-    uint64 NumElems() const { return 7; }
+    uint64 NumElems() const { return sizeof elem / sizeof elem[0]; }
 
     uint32& k0() { return elem[0]; }
     uint32& k1() { return elem[1]; }
@@ -36,6 +37,9 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
     uint32 c3() const { return elem[5]; }
     uint32 pendingHalf() const { return elem[6]; }
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class philox4x32;
     void get(State& dest) const;
@@ -43,6 +47,27 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "philox4x32";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "The counter-based Philox4x32-10: key = stream, 128-bit counter from seed and "
+      "substream, two doubles per block; constant-time advance and jumpToSubstream.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"key", ElementType::uint32, 2},
+      {"counter", ElementType::uint32, 4},
+      {"pendingHalf", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1.fffffffffffffp-54, 0x1.fffffffffffffp-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = true;
+  // What getNumStreams, getNumSubstreams, getLog2StreamLen and
+  // getLog2SubstreamLen answer.
+  static constexpr uint64 NUM_STREAMS = 18446744073709551614u;  // 2^64 - 2
+  static constexpr uint64 NUM_SUBSTREAMS = uint64{1} << 63;
+  static constexpr uint64 LOG2_STREAM_LEN = 128;
+  static constexpr uint64 LOG2_SUBSTREAM_LEN = 64;
 
   explicit philox4x32(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   philox4x32(const philox4x32&) = default;
@@ -66,13 +91,12 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
   uint64 getLog2StreamLen() const override;
   uint64 getLog2SubstreamLen() const override;
 
-  uint64 NumberElemState() const { return 7; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Accepts every record; word 6 is reduced to its lowest bit.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   void startCounter();
 
   uint32 key[2];
@@ -84,7 +108,8 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
   detail::BlockBuffer<uint32, 2, 2, 32> buffer;
 };
 
-static_assert(detail::isPlainRecord<philox4x32::State, 7 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<philox4x32::State,
+                                     detail::layoutBytes(philox4x32::STATE_LAYOUT)>(),
               "philox4x32::State must be exactly its seven words");
 
 }  // namespace tarn_rng

@@ -23,6 +23,9 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
     uint32 shr3State() const { return elem[1]; }
     uint32& shr3State() { return elem[1]; }
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class shr3cong;
     void get(State& dest) const;
@@ -31,6 +34,21 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "shr3cong";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "Marsaglia's SHR3 xorshift plus the congruential x <- 69069 x + 1234567, added mod "
+      "2^32; deviates in [0, 1) (0.0 occurs), normals by its own rectangle-wedge-tail "
+      "sampler.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"congState", ElementType::uint32, 1},
+      {"shr3State", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0.0, 0x1.fffffffdfffffp-1, true};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
 
   explicit shr3cong(uint32 seed = 0, bool fullPrecision = true);
   shr3cong(const shr3cong&) = default;
@@ -46,7 +64,7 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   void randu(double* out, uint64 n) override;
   void randn(double* out, uint64 n) override;
 
-  uint64 NumberElemState() const { return 2; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Refuses, with nothing changed, a record whose xorshift word is 0: the
   // xorshift would stay at 0 for ever. fullPrecision is ignored by this
@@ -54,7 +72,6 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   // cong in the low half, shr3 (never 0) in the high half. One word, so
   // that a call loads and stores the position in one general register
   // rather than as a pair the compiler may move through a vector register.
@@ -62,7 +79,8 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<shr3cong::State, 2 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<shr3cong::State,
+                                     detail::layoutBytes(shr3cong::STATE_LAYOUT)>(),
               "shr3cong::State must be exactly its two words");
 
 }  // namespace tarn_rng

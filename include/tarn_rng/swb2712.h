@@ -22,6 +22,9 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
     uint32 nextIndex = 0;
     uint32 mixWord = 0;
 
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
+
    private:
     friend class swb2712;
     void get(State& dest) const;
@@ -30,6 +33,23 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "swb2712";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "Subtract-with-borrow on doubles, lags 27 and 12, each output's fraction bits "
+      "scrambled by a xorshift word; deviates in (0, 1), no normals and no streams.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"buffer", ElementType::float64, 32},
+      {"borrow", ElementType::float64, 1},
+      {"nextIndex", ElementType::uint32, 1},
+      {"mixWord", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts;
+  // 0.0 only from a hand-made record with scrambling word 0.
+  static constexpr UniformRange RANGE = {0.0, 0x1.fffffffffffffp-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = false;
 
   explicit swb2712(uint32 seed = 0, bool fullPrecision = true);
   swb2712(const swb2712&) = default;
@@ -45,7 +65,7 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // is after reset; a State with scrambling word 0 can give 0.0.
   void randu(double* out, uint64 n) override;
 
-  uint64 NumberElemState() const { return 35; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Accepts every record getState can write. Refuses, with nothing changed:
   // a ring value that is not in [0, 1) with its sign bit clear; a borrow
@@ -55,7 +75,6 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   // Bits 0x3CA000000000000E: 2^-53 (1 + 14 2^-52), the double nearest to
   // 1.11022302462516e-16, slightly more than 2^-53.
   static constexpr double ULP = 0x1.000000000000Ep-53;
@@ -67,7 +86,8 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   uint32 seed;  // of the last reset
 };
 
-static_assert(detail::isPlainRecord<swb2712::State, 33 * sizeof(double) + 2 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<swb2712::State,
+                                     detail::layoutBytes(swb2712::STATE_LAYOUT)>(),
               "swb2712::State must be exactly its 33 doubles and 2 words");
 
 }  // namespace tarn_rng

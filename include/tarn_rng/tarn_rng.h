@@ -5,6 +5,7 @@
 #include "tarn_rng/bits.h"
 #include "tarn_rng/checkpoint.h"
 #include "tarn_rng/core.h"
+#include "tarn_rng/description.h"
 #include "tarn_rng/distributions.h"
 #include "tarn_rng/dsfmt19937.h"
 #include "tarn_rng/generators.h"

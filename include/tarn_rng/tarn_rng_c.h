@@ -49,9 +49,10 @@ TARN_RNG_EXPORT const char* tarn_rng_error_string(int code);
 /* ---- Making and freeing ---- */
 
 /* A new generator of the class named, as its C++ constructor makes it:
- * seed, stream (ignored by the single-stream generators) and
- * full_precision (nonzero: on). BAD_ARGUMENT for a NULL or unknown name.
- * On any failure *out (if out is not NULL) is set to NULL. */
+ * seed, stream and full_precision (nonzero: on). BAD_ARGUMENT for a NULL or
+ * unknown name, a nonzero stream for a single-stream generator and a stream
+ * at or above the generator's number of streams (the rule of every host,
+ * docs/guide.md). On any failure *out (if out is not NULL) is set to NULL. */
 TARN_RNG_EXPORT int tarn_rng_new(tarn_rng_gen** out, const char* name, uint32_t seed,
                                  uint64_t stream, int full_precision);
 /* An independent copy of g in the same position, settings and seed. On any
@@ -108,8 +109,10 @@ TARN_RNG_EXPORT int tarn_rng_log2_stream_len(const tarn_rng_gen* g, uint64_t* ou
 TARN_RNG_EXPORT int tarn_rng_log2_substream_len(const tarn_rng_gen* g, uint64_t* out);
 TARN_RNG_EXPORT int tarn_rng_get_stream_index(const tarn_rng_gen* g, uint64_t* out);
 TARN_RNG_EXPORT int tarn_rng_get_substream_index(const tarn_rng_gen* g, uint64_t* out);
-/* Store only, not validated: a new stream takes effect at the next reset,
- * and jumps count from the stored substream. */
+/* Store only: a new stream takes effect at the next reset, and jumps count
+ * from the stored substream. BAD_ARGUMENT, with nothing changed, for a
+ * stream at or above tarn_rng_num_streams or a substream at or above
+ * tarn_rng_num_substreams. */
 TARN_RNG_EXPORT int tarn_rng_set_stream_index(tarn_rng_gen* g, uint64_t stream);
 TARN_RNG_EXPORT int tarn_rng_set_substream_index(tarn_rng_gen* g, uint64_t substream);
 

@@ -6,6 +6,7 @@
 #ifndef TARN_RNG_THREEFRY4X64_H
 #define TARN_RNG_THREEFRY4X64_H
 
+#include "tarn_rng/block_buffer.h"
 #include "tarn_rng/core.h"
 
 namespace tarn_rng {
@@ -20,10 +21,13 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
    public:
     uint32 elem[17] = {};
 
-    uint64 NumElems() const { return 17; }
+    uint64 NumElems() const { return sizeof elem / sizeof elem[0]; }
 
     uint32& usedWords() { return elem[16]; }
     uint32 usedWords() const { return elem[16]; }
+
+    friend bool operator==(const State& a, const State& b) { return detail::sameRecord(a, b); }
+    friend bool operator!=(const State& a, const State& b) { return !(a == b); }
 
    private:
     friend class threefry4x64;
@@ -32,6 +36,28 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
 
   // The class name, as the list of generators and checkpoints know it.
   static constexpr const char NAME[] = "threefry4x64";
+  // What it is, in one line, for listings and help texts.
+  static constexpr const char SUMMARY[] =
+      "The counter-based Threefry4x64-20: 256-bit key holding the stream, 256-bit counter "
+      "from seed and substream, four doubles per block; constant-time advance and "
+      "jumpToSubstream.";
+  // The State's elements in their order.
+  static constexpr StateField STATE_LAYOUT[] = {
+      {"key", ElementType::uint32, 8},
+      {"counter", ElementType::uint32, 8},
+      {"usedWords", ElementType::uint32, 1}};
+  // The least and greatest deviate, over every record setState accepts.
+  static constexpr UniformRange RANGE = {0x1.fffffffffffffp-54, 0x1.fffffffffffffp-1, false};
+  // Whether fullPrecision changes the deviates (two uniform formats).
+  static constexpr bool READS_FULL_PRECISION = false;
+  // Whether every record of the State's size is a position setState accepts.
+  static constexpr bool ACCEPTS_EVERY_RECORD = true;
+  // What getNumStreams, getNumSubstreams, getLog2StreamLen and
+  // getLog2SubstreamLen answer.
+  static constexpr uint64 NUM_STREAMS = 18446744073709551614u;  // 2^64 - 2
+  static constexpr uint64 NUM_SUBSTREAMS = uint64{1} << 63;
+  static constexpr uint64 LOG2_STREAM_LEN = 128;
+  static constexpr uint64 LOG2_SUBSTREAM_LEN = 64;
 
   explicit threefry4x64(uint32 seed = 0, uint64 stream = 0, bool fullPrecision = true);
   threefry4x64(const threefry4x64&) = default;
@@ -55,13 +81,12 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   uint64 getLog2StreamLen() const override;
   uint64 getLog2SubstreamLen() const override;
 
-  uint64 NumberElemState() const { return 17; }
+  uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Accepts every record, reducing word 16 to its low two bits.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  friend struct detail::CheckpointAccess;
   void startCounter();
 
   uint64 key[4];
@@ -73,7 +98,8 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   detail::BlockBuffer<uint64, 4, 4, 8> buffer;
 };
 
-static_assert(detail::isPlainRecord<threefry4x64::State, 17 * sizeof(uint32)>(),
+static_assert(detail::isPlainRecord<threefry4x64::State,
+                                     detail::layoutBytes(threefry4x64::STATE_LAYOUT)>(),
               "threefry4x64::State must be exactly its seventeen words");
 
 }  // namespace tarn_rng

@@ -2,8 +2,10 @@
 // class, drawing through the library itself, so Python sees exactly the C++
 // bits. The classes share three bases that mirror CoreRNG, CoreNormalRNG and
 // CoreStreamRNG; the methods live on the bases and reach the generator
-// through them, so a generator added to the list needs nothing here but its
-// line of description.
+// through them. Every fact about a class (its name, summary, State layout,
+// kind and streams) and every operation on it comes from its description
+// (tarn_rng/description.h), so a generator added to the list needs nothing
+// here.
 //
 // Each object also carries numpy's bitgen_t over the library's word mapping
 // (tarn_rng::wordOf), one deviate per call and never a value ahead, so that
@@ -17,18 +19,21 @@
 
 #include <tarn_rng/tarn_rng.h>
 
-#include "samplers.h"
-
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "samplers.h"
 
 namespace py = pybind11;
 
@@ -175,11 +180,11 @@ class PyCoreRNG {
   virtual ~PyCoreRNG() = default;
 
   virtual tarn_rng::CoreRNG& core() = 0;
-  virtual const char* name() const = 0;
-  virtual uint32 seed() const = 0;
-  virtual std::unique_ptr<PyCoreRNG> clone() const = 0;
-  virtual py::array getState() const = 0;
-  virtual void setState(py::handle s) = 0;
+  virtual const tarn_rng::GeneratorDescription& description() const = 0;
+  virtual std::unique_ptr<PyCoreRNG> clone() = 0;
+
+  const char* name() const { return description().name; }
+  uint32 seed() { return description().seed(core()); }
 
   py::object lock;
   py::object acquireLock;
@@ -259,139 +264,208 @@ py::object fill(PyCoreRNG& h, py::handle size, py::handle out, Draw draw) {
 
 // ---- States ----------------------------------------------------------------
 
-template <class State>
-constexpr std::size_t elementCount() {
-  return sizeof(State::elem) / sizeof(State::elem[0]);
+// A State as Python sees it, from the generator's State layout: a 1-d array
+// of its elements when they are all of one type (uint32 or uint64 words),
+// else one structured record whose fields are the layout's, in order and in
+// the machine's byte order (the record's bytes are the State's).
+using tarn_rng::ElementType;
+using tarn_rng::GeneratorDescription;
+using tarn_rng::StateField;
+
+py::dtype dtypeOf(ElementType t) {
+  switch (t) {
+    case ElementType::uint32: return py::dtype::of<std::uint32_t>();
+    case ElementType::uint64: return py::dtype::of<std::uint64_t>();
+    case ElementType::float64: return py::dtype::of<double>();
+  }
+  throw std::logic_error("an element type without a dtype");
 }
 
-template <class State>
-py::array wordsOf(const State& s) {
-  using Word = std::remove_cv_t<std::remove_reference_t<decltype(s.elem[0])>>;
-  py::array_t<Word> a(static_cast<py::ssize_t>(elementCount<State>()));
-  std::memcpy(a.mutable_data(), s.elem, sizeof s.elem);
-  return std::move(a);
+const char* typeName(ElementType t) {
+  switch (t) {
+    case ElementType::uint32: return "uint32";
+    case ElementType::uint64: return "uint64";
+    case ElementType::float64: return "float64";
+  }
+  return "?";
 }
 
-// A State from a sequence (or array) of its words in order: every element
-// an integer in the word's range, so nothing is rounded or wrapped.
-template <class State>
-State wordsFrom(py::handle s, const char* name) {
-  using Word = std::remove_cv_t<std::remove_reference_t<decltype(std::declval<State&>().elem[0])>>;
-  constexpr std::size_t N = elementCount<State>();
-  State out;
-  if (py::isinstance<py::array>(s)) {
-    py::array a = py::reinterpret_borrow<py::array>(s);
-    if (a.ndim() == 1 && a.shape(0) == static_cast<py::ssize_t>(N) &&
-        sameDtype(a, py::dtype::of<Word>()) && flag(a, "c_contiguous") && flag(a, "aligned")) {
-      std::memcpy(out.elem, a.data(), sizeof out.elem);
-      return out;
-    }
-    if (a.ndim() != 1) {
-      throw py::value_error(std::string("a ") + name + " State is a 1-d array of " +
-                            std::to_string(N) + " words");
-    }
+bool oneType(const GeneratorDescription& d) {
+  for (std::size_t f = 1; f < d.stateFields; ++f) {
+    if (d.stateLayout[f].type != d.stateLayout[0].type) return false;
   }
-  if (!PySequence_Check(s.ptr()) || PyUnicode_Check(s.ptr()) || PyBytes_Check(s.ptr())) {
-    throw py::value_error(std::string("a ") + name + " State is a sequence of " + std::to_string(N) +
-                          " words, not " + std::string(py::str(s.get_type().attr("__name__"))));
-  }
-  const py::sequence seq = py::reinterpret_borrow<py::sequence>(s);
-  if (seq.size() != N) {
-    throw py::value_error(std::string("a ") + name + " State has " + std::to_string(N) +
-                          " elements, not " + std::to_string(seq.size()));
-  }
-  const uint64 max = sizeof(Word) == 4 ? MAX_UINT32 : MAX_UINT64;
-  for (std::size_t i = 0; i < N; ++i) {
-    out.elem[i] = static_cast<Word>(unsignedArg(seq[i], max, "every State element"));
-  }
-  return out;
+  return true;
 }
 
-// swb2712's State mixes doubles and words: a structured record whose
-// fields are its members, in their order and native byte order.
-static_assert(offsetof(tarn_rng::swb2712::State, borrow) == 256 &&
-                  offsetof(tarn_rng::swb2712::State, nextIndex) == 264 &&
-                  offsetof(tarn_rng::swb2712::State, mixWord) == 268,
-              "the swb2712 record's dtype lays its fields out as the State does");
-
-py::dtype swbDtype() {
+py::dtype recordDtype(const GeneratorDescription& d) {
   py::list fields;
-  fields.append(py::make_tuple("buffer", "f8", py::make_tuple(32)));
-  fields.append(py::make_tuple("borrow", "f8"));
-  fields.append(py::make_tuple("nextIndex", "u4"));
-  fields.append(py::make_tuple("mixWord", "u4"));
+  for (std::size_t f = 0; f < d.stateFields; ++f) {
+    const StateField& field = d.stateLayout[f];
+    if (field.count == 1) {
+      fields.append(py::make_tuple(field.name, dtypeOf(field.type)));
+    } else {
+      fields.append(py::make_tuple(field.name, dtypeOf(field.type),
+                                   py::make_tuple(static_cast<py::ssize_t>(field.count))));
+    }
+  }
   return py::dtype::from_args(fields);
 }
 
-py::array wordsOf(const tarn_rng::swb2712::State& s) {
-  py::array a(swbDtype(), Shape{}, Shape{});
-  std::memcpy(a.mutable_data(), &s, sizeof s);
+// The State line of a class's docstring.
+std::string layoutText(const GeneratorDescription& d) {
+  std::string text = "State: ";
+  if (oneType(d)) {
+    text += std::to_string(d.stateElements) + " " + typeName(d.stateLayout[0].type) + " words";
+  } else {
+    text += "one structured record";
+  }
+  text += " (";
+  for (std::size_t f = 0; f < d.stateFields; ++f) {
+    const StateField& field = d.stateLayout[f];
+    if (f > 0) text += ", ";
+    text += field.name;
+    if (!oneType(d)) {
+      text += std::string(": ") + (field.count > 1 ? std::to_string(field.count) + " " : "") +
+              typeName(field.type);
+    } else if (field.count > 1) {
+      text += " (" + std::to_string(field.count) + ")";
+    }
+  }
+  return text + ").";
+}
+
+py::array stateArray(const GeneratorDescription& d, const std::vector<unsigned char>& record) {
+  if (oneType(d)) {
+    py::array a(dtypeOf(d.stateLayout[0].type), Shape{static_cast<py::ssize_t>(d.stateElements)});
+    std::memcpy(a.mutable_data(), record.data(), record.size());
+    return a;
+  }
+  py::array a(recordDtype(d), Shape{}, Shape{});
+  std::memcpy(a.mutable_data(), record.data(), record.size());
   return a;
 }
 
-double doubleArg(py::handle o) {
+double doubleArg(py::handle o, const char* name) {
   if (!PyFloat_Check(o.ptr()) && !PyLong_Check(o.ptr()) &&
       !py::isinstance(o, py::module_::import("numpy").attr("floating"))) {
-    throw py::value_error("swb2712's ring values and borrow are floats, not " + reprOf(o));
+    throw py::value_error(std::string("every ") + name + " element is a float, not " + reprOf(o));
   }
-  const double d = PyFloat_AsDouble(o.ptr());
-  if (d == -1.0 && PyErr_Occurred()) {
+  const double v = PyFloat_AsDouble(o.ptr());
+  if (v == -1.0 && PyErr_Occurred()) {
     PyErr_Clear();
     throw py::value_error("not a double: " + reprOf(o));
   }
-  return d;
+  return v;
 }
 
-// Takes the record get_state returns (0-d or of one element), its 35
-// elements in order, or its four members (the ring as 32 values).
-template <>
-tarn_rng::swb2712::State wordsFrom<tarn_rng::swb2712::State>(py::handle s, const char*) {
-  tarn_rng::swb2712::State out;
-  if (py::isinstance<py::array>(s) && !py::reinterpret_borrow<py::array>(s).dtype().attr("names").is_none()) {
-    py::array a = py::reinterpret_borrow<py::array>(s);
-    if (!sameDtype(a, swbDtype()) || a.size() != 1) {
-      throw py::value_error("a swb2712 State record has the dtype get_state gives it, " +
-                            reprOf(swbDtype()) + ", and one element");
+// One element of a State into the record at p; returns the next place.
+unsigned char* putElement(unsigned char* p, py::handle o, const StateField& field) {
+  switch (field.type) {
+    case ElementType::uint32: {
+      const auto w = static_cast<std::uint32_t>(unsignedArg(o, MAX_UINT32, field.name));
+      std::memcpy(p, &w, sizeof w);
+      return p + sizeof w;
     }
-    py::array c = py::module_::import("numpy").attr("ascontiguousarray")(a);
-    std::memcpy(&out, c.data(), sizeof out);
-    return out;
+    case ElementType::uint64: {
+      const std::uint64_t w = unsignedArg(o, MAX_UINT64, field.name);
+      std::memcpy(p, &w, sizeof w);
+      return p + sizeof w;
+    }
+    case ElementType::float64: {
+      const double v = doubleArg(o, field.name);
+      std::memcpy(p, &v, sizeof v);
+      return p + sizeof v;
+    }
   }
-  if (!PySequence_Check(s.ptr()) || PyUnicode_Check(s.ptr()) || PyBytes_Check(s.ptr())) {
-    throw py::value_error("a swb2712 State is its record, its 35 elements or its 4 members");
+  return p;
+}
+
+bool isSequence(py::handle o) {
+  return PySequence_Check(o.ptr()) && !PyUnicode_Check(o.ptr()) && !PyBytes_Check(o.ptr());
+}
+
+// A State record from what a caller gives set_state: what get_state
+// returns, or the State's elements in order (a sequence or an array); a
+// structured record also as its members in order, a field of several
+// elements as a sequence of them. Every element must be of its type's
+// range, so nothing is rounded or wrapped.
+std::vector<unsigned char> recordFrom(const GeneratorDescription& d, py::handle s) {
+  std::vector<unsigned char> record(d.stateSize);
+  const std::string name = d.name;
+  const std::size_t n = d.stateElements;
+  const bool words = oneType(d);
+  if (py::isinstance<py::array>(s)) {
+    py::array a = py::reinterpret_borrow<py::array>(s);
+    if (words) {
+      if (a.ndim() == 1 && a.shape(0) == static_cast<py::ssize_t>(n) &&
+          sameDtype(a, dtypeOf(d.stateLayout[0].type)) && flag(a, "c_contiguous") &&
+          flag(a, "aligned")) {
+        std::memcpy(record.data(), a.data(), record.size());
+        return record;
+      }
+      if (a.ndim() != 1) {
+        throw py::value_error("a " + name + " State is a 1-d array of " + std::to_string(n) +
+                              " words");
+      }
+    } else if (!a.dtype().attr("names").is_none()) {
+      if (!sameDtype(a, recordDtype(d)) || a.size() != 1) {
+        throw py::value_error("a " + name + " State record has the dtype get_state gives it, " +
+                              reprOf(recordDtype(d)) + ", and one element");
+      }
+      py::array c = py::module_::import("numpy").attr("ascontiguousarray")(a);
+      std::memcpy(record.data(), c.data(), record.size());
+      return record;
+    }
+  }
+  if (!isSequence(s)) {
+    throw py::value_error("a " + name + " State is a sequence of its " + std::to_string(n) +
+                          " elements, not " + std::string(py::str(s.get_type().attr("__name__"))));
   }
   const py::sequence seq = py::reinterpret_borrow<py::sequence>(s);
-  if (seq.size() == 35) {
-    for (std::size_t i = 0; i < 32; ++i) out.buffer[i] = doubleArg(seq[i]);
-    out.borrow = doubleArg(seq[32]);
-    out.nextIndex = static_cast<uint32>(unsignedArg(seq[33], MAX_UINT32, "nextIndex"));
-    out.mixWord = static_cast<uint32>(unsignedArg(seq[34], MAX_UINT32, "mixWord"));
-    return out;
+  unsigned char* p = record.data();
+  if (seq.size() == n) {
+    std::size_t i = 0;
+    for (std::size_t f = 0; f < d.stateFields; ++f) {
+      for (std::size_t k = 0; k < d.stateLayout[f].count; ++k) {
+        p = putElement(p, seq[i++], d.stateLayout[f]);
+      }
+    }
+    return record;
   }
-  if (seq.size() == 4 && PySequence_Check(py::object(seq[0]).ptr()) && py::len(seq[0]) == 32) {
-    const py::sequence ring = py::reinterpret_borrow<py::sequence>(py::object(seq[0]));
-    for (std::size_t i = 0; i < 32; ++i) out.buffer[i] = doubleArg(ring[i]);
-    out.borrow = doubleArg(seq[1]);
-    out.nextIndex = static_cast<uint32>(unsignedArg(seq[2], MAX_UINT32, "nextIndex"));
-    out.mixWord = static_cast<uint32>(unsignedArg(seq[3], MAX_UINT32, "mixWord"));
-    return out;
+  if (!words && seq.size() == d.stateFields) {
+    for (std::size_t f = 0; f < d.stateFields; ++f) {
+      const StateField& field = d.stateLayout[f];
+      const py::object member = seq[f];
+      if (field.count == 1) {
+        p = putElement(p, member, field);
+        continue;
+      }
+      if (!isSequence(member) || py::len(member) != field.count) {
+        throw py::value_error(std::string(field.name) + " is a sequence of " +
+                              std::to_string(field.count) + " elements");
+      }
+      const py::sequence values = py::reinterpret_borrow<py::sequence>(member);
+      for (std::size_t k = 0; k < field.count; ++k) p = putElement(p, values[k], field);
+    }
+    return record;
   }
-  throw py::value_error("a swb2712 State has 35 elements (or 4 members), not " +
+  std::string counts = std::to_string(n) + " elements";
+  if (!words) counts += " (or " + std::to_string(d.stateFields) + " members)";
+  throw py::value_error("a " + name + " State has " + counts + ", not " +
                         std::to_string(seq.size()));
 }
 
+void setStateOf(PyCoreRNG& h, py::handle s);
+
 // ---- One class per generator -------------------------------------------------
 
-template <class G>
-using BaseOf = std::conditional_t<
-    tarn_rng::isStreamGenerator<G>, PyCoreStreamRNG,
-    std::conditional_t<tarn_rng::isNormalGenerator<G>, PyCoreNormalRNG, PyCoreRNG>>;
-
-template <class G>
-class Gen final : public BaseOf<G> {
+// A generator object: the generator through its base, and its class's
+// description. I, its place in the list, gives each class a C++ type of its
+// own, which pybind11 needs to give it a Python class of its own.
+template <std::size_t I, class Base>
+class Gen final : public Base {
  public:
-  template <class... Args>
-  explicit Gen(Args&&... args) : g(std::forward<Args>(args)...) {
+  explicit Gen(std::unique_ptr<tarn_rng::CoreRNG> made) : g(std::move(made)) {
     this->bitgen.state = this;
     this->bitgen.next_uint64 = &nextUint64;
     this->bitgen.next_uint32 = &nextUint32;
@@ -399,24 +473,15 @@ class Gen final : public BaseOf<G> {
     this->bitgen.next_raw = &nextUint64;
   }
 
-  tarn_rng::CoreRNG& core() override { return g; }
-  const char* name() const override { return G::NAME; }
-  uint32 seed() const override { return g.getSeed(); }
-  std::unique_ptr<PyCoreRNG> clone() const override { return std::make_unique<Gen>(g); }
-  py::array getState() const override {
-    typename G::State s;
-    g.getState(s);
-    return wordsOf(s);
+  tarn_rng::CoreRNG& core() override { return *g; }
+  const GeneratorDescription& description() const override {
+    return tarn_rng::generatorDescriptions()[I];
   }
-  void setState(py::handle s) override {
-    const typename G::State record = wordsFrom<typename G::State>(s, G::NAME);
-    Locked held(*this);
-    if (g.setState(record) != tarn_rng::noError) {
-      throw py::value_error(std::string(G::NAME) +
-                            " refuses this State; the generator is unchanged");
-    }
+  std::unique_ptr<PyCoreRNG> clone() override {
+    return std::make_unique<Gen>(description().clone(*g));
   }
-  G g;
+
+  std::unique_ptr<tarn_rng::CoreRNG> g;
 
  private:
   // numpy's bitgen_t, on the library's word mapping: exactly the deviates
@@ -424,7 +489,7 @@ class Gen final : public BaseOf<G> {
   static Gen& self(void* st) { return *static_cast<Gen*>(st); }
   static double nextDouble(void* st) {
     double u;
-    self(st).g.randu(&u, 1);
+    self(st).g->randu(&u, 1);
     return u;
   }
   static uint32_t nextUint32(void* st) { return tarn_rng::wordOf(nextDouble(st)); }
@@ -436,79 +501,57 @@ class Gen final : public BaseOf<G> {
   }
 };
 
-// ---- Descriptions ------------------------------------------------------------
+// Wraps a generator in the Python object of its class: one maker per place
+// in the list, set when the class is bound.
+using Maker = std::unique_ptr<PyCoreRNG> (*)(std::unique_ptr<tarn_rng::CoreRNG>);
+std::array<Maker, tarn_rng::Generators::size> MAKERS{};
 
-struct Description {
-  const char* name;
-  const char* text;
-};
+template <std::size_t I, class Base>
+std::unique_ptr<PyCoreRNG> makeObject(std::unique_ptr<tarn_rng::CoreRNG> g) {
+  return std::make_unique<Gen<I, Base>>(std::move(g));
+}
 
-// One line of what each generator is, for its class docstring; the rest of
-// a class's help comes from its bases.
-constexpr Description DESCRIPTIONS[] = {
-    {"mcg16807",
-     "Lehmer's minimal standard generator, x <- 16807 x mod (2^31 - 1); deviates in (0, 1) with 31 "
-     "random bits, normals by the polar method. Period 2^31 - 2: for reproducing old results.\n"
-     "State: 1 uint32 word."},
-    {"mt19937ar",
-     "The Mersenne Twister MT19937 with the reference seeding (seed 0 stands for 5489); deviates of "
-     "53 bits from two words (full_precision=True) or 32 bits from one, ziggurat normals.\n"
-     "State: 625 uint32 words, the array then the next position."},
-    {"dsfmt19937",
-     "dSFMT, exponent 19937, run by the dSFMT library; deviates are odd multiples of 2^-52 in "
-     "(0, 1), ziggurat normals.\nState: 776 uint32 words, the library's structure then four "
-     "reserved words."},
-    {"shr3cong",
-     "Marsaglia's SHR3 xorshift plus the congruential x <- 69069 x + 1234567, added mod 2^32; "
-     "deviates in [0, 1) (0.0 occurs), normals by its own rectangle-wedge-tail sampler.\n"
-     "State: 2 uint32 words, congruential then xorshift."},
-    {"swb2712",
-     "Subtract-with-borrow on doubles, lags 27 and 12, each output's fraction bits scrambled by a "
-     "xorshift word; deviates in (0, 1), no normals and no streams.\n"
-     "State: one structured record (buffer: 32 doubles, borrow, nextIndex, mixWord)."},
-    {"mrg32k3a",
-     "L'Ecuyer's combined multiple recursive generator MRG32k3a: 2^63 streams of 2^51 substreams, "
-     "exact jumps; deviates in [0, 1).\nState: 12 uint32 words, the current position then the "
-     "start of the current substream."},
-    {"philox4x32",
-     "The counter-based Philox4x32-10: key = stream, 128-bit counter from seed and substream, two "
-     "doubles per block; constant-time advance and jump_to_substream.\n"
-     "State: 7 uint32 words, key k0 k1, counter c0..c3, pendingHalf."},
-    {"threefry4x64",
-     "The counter-based Threefry4x64-20: 256-bit key holding the stream, 256-bit counter from seed "
-     "and substream, four doubles per block; constant-time advance and jump_to_substream.\n"
-     "State: 17 uint32 words, key then counter (each 64-bit value high half first), usedWords."},
-    {"mlfg6331_64",
-     "Multiplicative lagged Fibonacci x_n = x_(n-63) x_(n-31) mod 2^64 on odd words: 2^61 seeded "
-     "streams of 2^51 substreams, exact jumps.\nState: 128 uint64 words, the lag table, the "
-     "substream start and the lag index."},
-};
-
-std::string describeClass(std::string_view name) {
-  for (const Description& d : DESCRIPTIONS) {
-    if (name == d.name) return d.text;
-  }
-  return "A generator of the tarn_rng library.";
+std::size_t placeOf(const GeneratorDescription& d) {
+  return static_cast<std::size_t>(&d - tarn_rng::generatorDescriptions().begin());
 }
 
 // A new Python object of a generator's own class.
-template <class G>
-py::object wrap(const G& g) {
-  return py::cast(std::unique_ptr<PyCoreRNG>(std::make_unique<Gen<G>>(g)));
+py::object wrap(std::unique_ptr<tarn_rng::CoreRNG> g, const GeneratorDescription& d) {
+  return py::cast(MAKERS[placeOf(d)](std::move(g)));
 }
 
 py::object loadCheckpointObject(py::handle data) {
   const Bytes bytes(data);
   tarn_rng::CheckpointProblem problem = tarn_rng::CheckpointProblem::none;
-  const std::unique_ptr<tarn_rng::CoreRNG> g =
+  std::unique_ptr<tarn_rng::CoreRNG> g =
       tarn_rng::loadCheckpoint(bytes.data(), bytes.size(), &problem);
   if (!g) throw py::value_error(std::string("checkpoint refused: ") + tarn_rng::describe(problem));
-  py::object made;
-  tarn_rng::forEachGenerator([&](auto tag) {
-    using G = typename decltype(tag)::type;
-    if (tarn_rng::nameOf(*g) == G::NAME) made = wrap(static_cast<const G&>(*g));
-  });
-  return made;
+  const GeneratorDescription& d = *tarn_rng::descriptionOf(*g);
+  return wrap(std::move(g), d);
+}
+
+void setStateOf(PyCoreRNG& h, py::handle s) {
+  const GeneratorDescription& d = h.description();
+  const std::vector<unsigned char> record = recordFrom(d, s);
+  Locked held(h);
+  if (d.setState(h.core(), record.data()) != tarn_rng::noError) {
+    throw py::value_error(std::string(d.name) + " refuses this State; the generator is unchanged");
+  }
+}
+
+py::array getStateOf(PyCoreRNG& h) {
+  const GeneratorDescription& d = h.description();
+  std::vector<unsigned char> record(d.stateSize);
+  {
+    Locked held(h);
+    d.getState(h.core(), record.data());
+  }
+  return stateArray(d, record);
+}
+
+// A ValueError naming the argument when the hosts' rule refuses an index.
+void checked(const std::string& problem) {
+  if (!problem.empty()) throw py::value_error(problem + "; nothing changed");
 }
 
 std::string reprOf(PyCoreRNG& h) {
@@ -648,37 +691,87 @@ std::string doc(const std::string& signature, const std::string& text) {
   return signature + "\n--\n\n" + text;
 }
 
-template <class G>
-void bindGenerator(py::module_& m) {
-  using Base = BaseOf<G>;
-  constexpr bool stream = tarn_rng::isStreamGenerator<G>;
-  const std::string name = G::NAME;
-  std::string text = describeClass(name) + "\n\n" + name +
-                     (stream ? "(seed=0, stream=0, full_precision=True)"
-                             : "(seed=0, full_precision=True)") +
-                     ": seed in 0..2^32-1" + (stream ? ", stream in 0..2^64-1" : "") +
+// The Python class of the generator at place I of the list, on the base of
+// its kind; its docstring is the description's.
+template <std::size_t I, class Base>
+void bindClass(py::module_& m, const GeneratorDescription& d) {
+  using G = Gen<I, Base>;
+  MAKERS[I] = &makeObject<I, Base>;
+  const std::string name = d.name;
+  std::string text = std::string(d.summary) + "\n" + layoutText(d) + "\n\n" + name +
+                     (d.hasStreams ? "(seed=0, stream=0, full_precision=True)"
+                                   : "(seed=0, full_precision=True)") +
+                     ": seed in 0..2^32-1" +
+                     (d.hasStreams ? ", stream in 0.." + std::to_string(d.numStreams - 1) : "") +
                      "; full_precision picks the format in the generators that have two.\n"
                      "Copies, deep copies and pickles hold the whole generator (its checkpoint).";
-  py::class_<Gen<G>, Base> cls(m, G::NAME, text.c_str());
-  if constexpr (stream) {
-    cls.def(py::init([](py::handle seed, py::handle streamArg, py::handle fullPrecision) {
-              return std::make_unique<Gen<G>>(seedArg(seed),
-                                              unsignedArg(streamArg, MAX_UINT64, "stream"),
-                                              boolArg(fullPrecision, "full_precision"));
+  py::class_<G, Base> cls(m, d.name, text.c_str());
+  if (d.hasStreams) {
+    cls.def(py::init([&d](py::handle seed, py::handle streamArg, py::handle fullPrecision) {
+              const uint32 s = seedArg(seed);
+              const uint64 stream = unsignedArg(streamArg, MAX_UINT64, "stream");
+              const bool full = boolArg(fullPrecision, "full_precision");
+              checked(tarn_rng::checkStream(d, stream, "stream"));
+              return std::make_unique<G>(d.make(s, stream, full));
             }),
             py::arg("seed") = 0, py::arg("stream") = 0, py::arg("full_precision") = true,
             doc("__init__(self, /, seed=0, stream=0, full_precision=True)",
                 "A generator seeded with seed on the given stream, at substream 0.")
                 .c_str());
   } else {
-    cls.def(py::init([](py::handle seed, py::handle fullPrecision) {
-              return std::make_unique<Gen<G>>(seedArg(seed), boolArg(fullPrecision, "full_precision"));
+    cls.def(py::init([&d](py::handle seed, py::handle fullPrecision) {
+              const uint32 s = seedArg(seed);
+              return std::make_unique<G>(d.make(s, 0, boolArg(fullPrecision, "full_precision")));
             }),
             py::arg("seed") = 0, py::arg("full_precision") = true,
             doc("__init__(self, /, seed=0, full_precision=True)", "A generator seeded with seed.")
                 .c_str());
   }
   cls.attr("__module__") = "tarn_rng";
+}
+
+template <std::size_t I>
+void bindGenerator(py::module_& m) {
+  const GeneratorDescription& d = tarn_rng::generatorDescriptions()[I];
+  if (d.hasStreams) {
+    bindClass<I, PyCoreStreamRNG>(m, d);
+  } else if (d.hasRandn) {
+    bindClass<I, PyCoreNormalRNG>(m, d);
+  } else {
+    bindClass<I, PyCoreRNG>(m, d);
+  }
+}
+
+template <std::size_t... I>
+void bindGenerators(py::module_& m, std::index_sequence<I...>) {
+  (bindGenerator<I>(m), ...);
+}
+
+// What the module knows of each generator, for tests and tools (the type
+// stubs are checked against it).
+py::list descriptionList() {
+  py::list out;
+  for (const GeneratorDescription& d : tarn_rng::generatorDescriptions()) {
+    py::dict e;
+    e["name"] = d.name;
+    e["summary"] = d.summary;
+    py::list layout;
+    for (std::size_t f = 0; f < d.stateFields; ++f) {
+      const StateField& field = d.stateLayout[f];
+      layout.append(py::make_tuple(field.name, typeName(field.type), field.count));
+    }
+    e["state_layout"] = layout;
+    e["state_size"] = d.stateSize;
+    e["has_randn"] = d.hasRandn;
+    e["has_streams"] = d.hasStreams;
+    e["reads_full_precision"] = d.readsFullPrecision;
+    e["accepts_every_record"] = d.acceptsEveryRecord;
+    e["range"] = py::make_tuple(d.range.least, d.range.greatest, d.range.zero);
+    e["num_streams"] = d.numStreams;
+    e["num_substreams"] = d.numSubstreams;
+    out.append(e);
+  }
+  return out;
 }
 
 }  // namespace
@@ -738,10 +831,7 @@ PYBIND11_MODULE(_tarn_rng, m) {
           "The seed of the last reset (or of construction).")
       .def(
           "get_state",
-          [](PyCoreRNG& h) {
-            Locked held(h);
-            return h.getState();
-          },
+          [](PyCoreRNG& h) { return getStateOf(h); },
           doc("get_state($self, /)",
               "The generator's State, the position of its recurrence, as a new numpy array of\n"
               "its elements in order (uint32 words; uint64 for mlfg6331_64; one structured\n"
@@ -749,7 +839,7 @@ PYBIND11_MODULE(_tarn_rng, m) {
               "substream indices: a whole generator is a checkpoint.")
               .c_str())
       .def(
-          "set_state", [](PyCoreRNG& h, py::handle s) { h.setState(s); }, py::arg("state"),
+          "set_state", [](PyCoreRNG& h, py::handle s) { setStateOf(h, s); }, py::arg("state"),
           doc("set_state($self, /, state)",
               "Installs a State: what get_state returns, or an equal array or sequence of its\n"
               "elements. A wrong length or element type raises ValueError; so does a record the\n"
@@ -809,7 +899,31 @@ PYBIND11_MODULE(_tarn_rng, m) {
                                   py::make_tuple(state["checkpoint"]), state);
           },
           doc("__reduce__($self, /)", "Pickles the generator as its checkpoint.").c_str())
-      .def("__repr__", [](PyCoreRNG& h) { return reprOf(h); });
+      .def("__repr__", [](PyCoreRNG& h) { return reprOf(h); })
+      .def(
+          "__eq__",
+          [](PyCoreRNG& h, py::handle other) -> py::object {
+            if (!py::isinstance<PyCoreRNG>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            PyCoreRNG& o = other.cast<PyCoreRNG&>();
+            std::vector<unsigned char> mine, theirs;
+            {
+              Locked held(h);
+              mine = tarn_rng::saveCheckpoint(h.core());
+            }
+            if (&o == &h) return py::bool_(true);
+            {
+              Locked held(o);
+              theirs = tarn_rng::saveCheckpoint(o.core());
+            }
+            return py::bool_(mine == theirs);
+          },
+          py::arg("other"),
+          doc("__eq__($self, other, /)",
+              "Whether two generators are the same: equal checkpoints (class, State,\n"
+              "full_precision, seed, stream and substream), so that they draw the same from\n"
+              "here on. Generators are mutable, hence unhashable.")
+              .c_str());
+  core.attr("__hash__") = py::none();
 
   py::class_<PyCoreNormalRNG, PyCoreRNG> normal(
       m, "CoreNormalRNG", "The base of the generators with their own normal deviates (randn).");
@@ -868,10 +982,12 @@ PYBIND11_MODULE(_tarn_rng, m) {
           },
           [](PyCoreStreamRNG& h, py::handle v) {
             const uint64 s = unsignedArg(v, MAX_UINT64, "stream_index");
+            checked(tarn_rng::checkStream(h.description(), s, "stream_index"));
             Locked held(h);
             h.streamCore().setStreamIndex(s);
           },
-          "The stored stream index. Store only: a new stream takes effect at the next reset.")
+          "The stored stream index. Store only: a new stream takes effect at the next reset.\n"
+          "ValueError, with nothing changed, for one at or above num_streams.")
       .def_property(
           "substream_index",
           [](PyCoreStreamRNG& h) {
@@ -880,10 +996,12 @@ PYBIND11_MODULE(_tarn_rng, m) {
           },
           [](PyCoreStreamRNG& h, py::handle v) {
             const uint64 s = unsignedArg(v, MAX_UINT64, "substream_index");
+            checked(tarn_rng::checkSubstream(h.description(), s, "substream_index"));
             Locked held(h);
             h.streamCore().setSubstreamIndex(s);
           },
-          "The stored substream index. Store only: jump_to_substream counts from it.")
+          "The stored substream index. Store only: jump_to_substream counts from it.\n"
+          "ValueError, with nothing changed, for one at or above num_substreams.")
       .def_property_readonly(
           "num_streams", [](PyCoreStreamRNG& h) { return h.streamCore().getNumStreams(); },
           "How many streams the generator has.")
@@ -898,7 +1016,7 @@ PYBIND11_MODULE(_tarn_rng, m) {
           [](PyCoreStreamRNG& h) { return h.streamCore().getLog2SubstreamLen(); },
           "log2 of the number of steps in a substream.");
 
-  tarn_rng::forEachGenerator([&](auto tag) { bindGenerator<typename decltype(tag)::type>(m); });
+  bindGenerators(m, std::make_index_sequence<tarn_rng::Generators::size>{});
 
   m.def(
       "generator_names",
@@ -911,31 +1029,23 @@ PYBIND11_MODULE(_tarn_rng, m) {
   m.def(
       "create",
       [](py::handle nameArg, py::handle seed, py::handle streamArg, py::handle fullPrecision) {
-        const std::string name = py::str(nameArg);
+        const GeneratorDescription* d =
+            py::isinstance<py::str>(nameArg) ? tarn_rng::findGenerator(py::str(nameArg).cast<std::string>())
+                                             : nullptr;
+        if (!d) throw py::value_error("no generator named " + reprOf(nameArg));
         const uint64 s = unsignedArg(streamArg, MAX_UINT64, "stream");
-        py::object made;
-        tarn_rng::forEachGenerator([&](auto tag) {
-          using G = typename decltype(tag)::type;
-          if (name != G::NAME || !py::isinstance<py::str>(nameArg)) return;
-          const py::object cls = py::module_::import("tarn_rng._tarn_rng").attr(G::NAME);
-          if constexpr (tarn_rng::isStreamGenerator<G>) {
-            made = cls(seed, s, fullPrecision);
-          } else {
-            if (s != 0) {
-              throw py::value_error(name + " has no streams: stream must be 0, not " +
-                                    std::to_string(s));
-            }
-            made = cls(seed, fullPrecision);
-          }
-        });
-        if (!made) throw py::value_error("no generator named " + reprOf(nameArg));
-        return made;
+        checked(tarn_rng::checkStream(*d, s, "stream"));
+        const py::object cls = py::module_::import("tarn_rng._tarn_rng").attr(d->name);
+        return d->hasStreams ? cls(seed, s, fullPrecision) : cls(seed, fullPrecision);
       },
       py::arg("name"), py::arg("seed") = 0, py::arg("stream") = 0, py::arg("full_precision") = true,
       doc("create(name, seed=0, stream=0, full_precision=True)",
-          "A generator of the class named. A stream other than 0 for a generator without\n"
-          "streams raises ValueError, as does an unknown name.")
+          "A generator of the class named. ValueError for an unknown name, a stream other\n"
+          "than 0 for a generator without streams and a stream at or above num_streams.")
           .c_str());
+  m.def("_descriptions", &descriptionList,
+        doc("_descriptions()",
+            "The library's description of each generator, in its order, as dicts.").c_str());
   m.def("load_checkpoint", &loadCheckpointObject, py::arg("data"),
         doc("load_checkpoint(data)",
             "The generator a checkpoint (bytes from save_checkpoint) holds, of its own class.\n"

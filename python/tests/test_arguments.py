@@ -63,8 +63,8 @@ def test_indices_are_store_only(name):
     assert g.stream_index == 9
     g.reset(3)
     assert np.array_equal(g.randu(4), first)
-    g.substream_index = 2**64 - 1
-    assert g.substream_index == 2**64 - 1
+    g.substream_index = g.num_substreams - 1
+    assert g.substream_index == g.num_substreams - 1
 
 
 def test_full_precision_wants_a_bool(name):
@@ -157,16 +157,27 @@ def test_bases_cannot_be_built():
             base()
 
 
-def test_stubs_name_every_generator():
+def test_stubs_follow_the_descriptions():
+    """The generator classes of _tarn_rng.pyi are what the library's
+    descriptions make of them: written out here, compared line for line."""
     import pathlib
     import re
-    for stubs in ("_tarn_rng.pyi", "__init__.pyi"):
-        stub = (pathlib.Path(tarn_rng.__file__).parent / stubs).read_text()
-        classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", stub, re.M)
-        assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
-        if stubs == "__init__.pyi":
-            literal = re.findall(r'def create\(name: Literal\["(\w+)"\].*-> (\w+):', stub)
-            assert literal == [(n, n) for n in tarn_rng.generator_names()]
+    stub = (pathlib.Path(tarn_rng.__file__).parent / "_tarn_rng.pyi").read_text()
+    written = re.findall(r"^class (?!Core)\w+\(.*\n(?:    .*\n)*", stub, re.M)
+    expected = []
+    for d in tarn_rng._tarn_rng._descriptions():
+        base = "CoreStreamRNG" if d["has_streams"] else "CoreNormalRNG" if d["has_randn"] else "CoreRNG"
+        stream = "stream: int = ..., " if d["has_streams"] else ""
+        expected.append(
+            f"class {d['name']}({base}):\n"
+            f"    def __init__(self, seed: int = ..., {stream}full_precision: bool = ...) -> None: ...\n")
+    assert written == expected
+    assert [d["name"] for d in tarn_rng._tarn_rng._descriptions()] == tarn_rng.generator_names()
+    init = (pathlib.Path(tarn_rng.__file__).parent / "__init__.pyi").read_text()
+    classes = re.findall(r"^class (\w+)\((?:CoreNormalRNG|CoreStreamRNG|CoreRNG)\)", init, re.M)
+    assert [c for c in classes if not c.startswith("Core")] == tarn_rng.generator_names()
+    literal = re.findall(r'def create\(name: Literal\["(\w+)"\].*-> (\w+):', init)
+    assert literal == [(n, n) for n in tarn_rng.generator_names()]
     assert (pathlib.Path(tarn_rng.__file__).parent / "py.typed").exists()
 
 

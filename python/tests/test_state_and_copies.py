@@ -145,3 +145,21 @@ def test_state_dict_of_another_generator_is_refused():
 def test_load_checkpoint_wants_bytes():
     with pytest.raises(TypeError):
         tarn_rng.load_checkpoint("TARNCKPT")
+
+
+def test_generators_compare_equal_when_their_checkpoints_do(name):
+    g = make(name, 5, 1)
+    twin = copy.copy(g)
+    assert g == twin and not g != twin and twin == g
+    g.randu(1)
+    assert g != twin
+    twin.randu(1)
+    assert g == twin
+    g.reset(6)
+    twin.reset(5)
+    assert g != twin  # same class, another seed and position
+    other = tarn_rng.create(tarn_rng.generator_names()[0] if name != tarn_rng.generator_names()[0]
+                            else tarn_rng.generator_names()[1])
+    assert g != other and g != g.save_checkpoint() and g != None  # noqa: E711
+    with pytest.raises(TypeError):
+        hash(g)

@@ -1,14 +1,13 @@
 // The C interface over the C++ classes (tarn_rng/tarn_rng_c.h). A handle
-// owns a generator through its base and points at the entry of its class in
-// a table made from the list of generators, which knows what the base does
-// not: the State's size and how to copy one in and out, the seed, and how to
-// copy the generator. Every function checks its arguments before it touches
+// owns a generator through its base and points at the description of its
+// class (tarn_rng/description.h), which knows what the base does not: the
+// State's size and how to copy one in and out, the seed, and how to copy the
+// generator. Every function checks its arguments before it touches
 // anything, and every allocation happens before anything is changed, so a
 // refusal or a std::bad_alloc leaves the caller's generator and buffers as
 // they were.
 #include "tarn_rng/tarn_rng_c.h"
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,69 +15,13 @@
 #include <vector>
 
 #include "tarn_rng/checkpoint.h"
+#include "tarn_rng/description.h"
 #include "tarn_rng/distributions.h"
-#include "tarn_rng/generators.h"
-
-namespace {
 
 using namespace tarn_rng;
 
-struct Entry {
-  const char* name;
-  std::size_t stateSize;
-  bool hasRandn;
-  bool hasStreams;
-  void (*getState)(const CoreRNG& g, void* buf);
-  errorID (*setState)(CoreRNG& g, const void* buf);
-  uint32 (*seed)(const CoreRNG& g);
-  std::unique_ptr<CoreRNG> (*copy)(const CoreRNG& g);
-};
-
-// The State is copied through a local record: the caller's bytes carry no
-// alignment, and setState sees a whole record or nothing.
-template <class G>
-void getStateOf(const CoreRNG& g, void* buf) {
-  typename G::State s;
-  static_cast<const G&>(g).getState(s);
-  std::memcpy(buf, &s, sizeof s);
-}
-
-template <class G>
-errorID setStateOf(CoreRNG& g, const void* buf) {
-  typename G::State s;
-  std::memcpy(static_cast<void*>(&s), buf, sizeof s);
-  return static_cast<G&>(g).setState(s);
-}
-
-template <class G>
-uint32 seedOf(const CoreRNG& g) {
-  return static_cast<const G&>(g).getSeed();
-}
-
-template <class G>
-std::unique_ptr<CoreRNG> copyOf(const CoreRNG& g) {
-  return std::make_unique<G>(static_cast<const G&>(g));
-}
-
-template <class... G>
-constexpr std::array<Entry, sizeof...(G)> entriesOf(GeneratorList<G...>) {
-  return {{{G::NAME, sizeof(typename G::State), isNormalGenerator<G>, isStreamGenerator<G>,
-            getStateOf<G>, setStateOf<G>, seedOf<G>, copyOf<G>}...}};
-}
-
-constexpr auto ENTRIES = entriesOf(Generators{});
-
-const Entry* entryNamed(std::string_view name) {
-  for (const Entry& e : ENTRIES) {
-    if (name == e.name) return &e;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 struct tarn_rng_gen {
-  const Entry* entry;
+  const GeneratorDescription* description;
   std::unique_ptr<CoreRNG> rng;
   CoreNormalRNG* normal;  // rng itself, or null when it has no randn
   CoreStreamRNG* stream;  // rng itself, or null when it has no streams
@@ -86,14 +29,14 @@ struct tarn_rng_gen {
 
 namespace {
 
-// A handle for a generator of the list (entry is its class's); null only
+// A handle for a generator of the list (description is its class's); null only
 // when memory runs out, which the caller reports.
-tarn_rng_gen* wrap(std::unique_ptr<CoreRNG> rng, const Entry* entry) {
+tarn_rng_gen* wrap(std::unique_ptr<CoreRNG> rng, const GeneratorDescription* description) {
   tarn_rng_gen* g = new (std::nothrow) tarn_rng_gen;
   if (g == nullptr) return nullptr;
-  g->entry = entry;
-  g->normal = entry->hasRandn ? static_cast<CoreNormalRNG*>(rng.get()) : nullptr;
-  g->stream = entry->hasStreams ? static_cast<CoreStreamRNG*>(rng.get()) : nullptr;
+  g->description = description;
+  g->normal = description->hasRandn ? static_cast<CoreNormalRNG*>(rng.get()) : nullptr;
+  g->stream = description->hasStreams ? static_cast<CoreStreamRNG*>(rng.get()) : nullptr;
   g->rng = std::move(rng);
   return g;
 }
@@ -133,10 +76,11 @@ const unsigned char* bytesOf(const void* data) { return static_cast<const unsign
 
 extern "C" {
 
-size_t tarn_rng_generator_count(void) { return ENTRIES.size(); }
+size_t tarn_rng_generator_count(void) { return generatorDescriptions().size(); }
 
 const char* tarn_rng_generator_name(size_t i) {
-  return i < ENTRIES.size() ? ENTRIES[i].name : nullptr;
+  const GeneratorDescriptions all = generatorDescriptions();
+  return i < all.size() ? all[i].name : nullptr;
 }
 
 const char* tarn_rng_error_string(int code) {
@@ -156,12 +100,12 @@ int tarn_rng_new(tarn_rng_gen** out, const char* name, uint32_t seed, uint64_t s
   if (out == nullptr) return TARN_RNG_BAD_ARGUMENT;
   *out = nullptr;
   if (name == nullptr) return TARN_RNG_BAD_ARGUMENT;
-  const Entry* entry = entryNamed(name);
-  if (entry == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  const GeneratorDescription* description = findGenerator(name);
+  if (description == nullptr) return TARN_RNG_BAD_ARGUMENT;
   return guarded([&] {
-    std::unique_ptr<CoreRNG> rng = create(entry->name, seed, stream, full_precision != 0);
-    if (!rng) return TARN_RNG_BAD_ARGUMENT;
-    *out = wrap(std::move(rng), entry);
+    if (!checkStream(*description, stream, "stream").empty()) return TARN_RNG_BAD_ARGUMENT;
+    std::unique_ptr<CoreRNG> rng = description->make(seed, stream, full_precision != 0);
+    *out = wrap(std::move(rng), description);
     return *out ? TARN_RNG_OK : TARN_RNG_NO_MEMORY;
   });
 }
@@ -171,14 +115,14 @@ int tarn_rng_clone(tarn_rng_gen** out, const tarn_rng_gen* g) {
   *out = nullptr;
   if (g == nullptr) return TARN_RNG_BAD_ARGUMENT;
   return guarded([&] {
-    *out = wrap(g->entry->copy(*g->rng), g->entry);
+    *out = wrap(g->description->clone(*g->rng), g->description);
     return *out ? TARN_RNG_OK : TARN_RNG_NO_MEMORY;
   });
 }
 
 void tarn_rng_free(tarn_rng_gen* g) { delete g; }
 
-const char* tarn_rng_name(const tarn_rng_gen* g) { return g ? g->entry->name : nullptr; }
+const char* tarn_rng_name(const tarn_rng_gen* g) { return g ? g->description->name : nullptr; }
 
 int tarn_rng_has_randn(const tarn_rng_gen* g) { return g && g->normal ? 1 : 0; }
 
@@ -228,7 +172,7 @@ int tarn_rng_reset(tarn_rng_gen* g, uint32_t seed) {
 
 int tarn_rng_seed(const tarn_rng_gen* g, uint32_t* out) {
   if (g == nullptr || out == nullptr) return TARN_RNG_BAD_ARGUMENT;
-  *out = g->entry->seed(*g->rng);
+  *out = g->description->seed(*g->rng);
   return TARN_RNG_OK;
 }
 
@@ -283,28 +227,34 @@ int tarn_rng_get_substream_index(const tarn_rng_gen* g, uint64_t* out) {
 int tarn_rng_set_stream_index(tarn_rng_gen* g, uint64_t stream) {
   if (g == nullptr) return TARN_RNG_BAD_ARGUMENT;
   if (g->stream == nullptr) return TARN_RNG_UNSUPPORTED;
-  g->stream->setStreamIndex(stream);
-  return TARN_RNG_OK;
+  return guarded([&] {
+    if (!checkStream(*g->description, stream, "stream").empty()) return TARN_RNG_BAD_ARGUMENT;
+    g->stream->setStreamIndex(stream);
+    return TARN_RNG_OK;
+  });
 }
 
 int tarn_rng_set_substream_index(tarn_rng_gen* g, uint64_t substream) {
   if (g == nullptr) return TARN_RNG_BAD_ARGUMENT;
   if (g->stream == nullptr) return TARN_RNG_UNSUPPORTED;
-  g->stream->setSubstreamIndex(substream);
-  return TARN_RNG_OK;
+  return guarded([&] {
+    if (!checkSubstream(*g->description, substream, "substream").empty()) return TARN_RNG_BAD_ARGUMENT;
+    g->stream->setSubstreamIndex(substream);
+    return TARN_RNG_OK;
+  });
 }
 
-size_t tarn_rng_state_size(const tarn_rng_gen* g) { return g ? g->entry->stateSize : 0; }
+size_t tarn_rng_state_size(const tarn_rng_gen* g) { return g ? g->description->stateSize : 0; }
 
 int tarn_rng_get_state(const tarn_rng_gen* g, void* buf, size_t size) {
-  if (g == nullptr || buf == nullptr || size != g->entry->stateSize) return TARN_RNG_BAD_ARGUMENT;
-  g->entry->getState(*g->rng, buf);
+  if (g == nullptr || buf == nullptr || size != g->description->stateSize) return TARN_RNG_BAD_ARGUMENT;
+  g->description->getState(*g->rng, buf);
   return TARN_RNG_OK;
 }
 
 int tarn_rng_set_state(tarn_rng_gen* g, const void* buf, size_t size) {
-  if (g == nullptr || buf == nullptr || size != g->entry->stateSize) return TARN_RNG_BAD_ARGUMENT;
-  return guarded([&] { return fromErrorID(g->entry->setState(*g->rng, buf)); });
+  if (g == nullptr || buf == nullptr || size != g->description->stateSize) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] { return fromErrorID(g->description->setState(*g->rng, buf)); });
 }
 
 size_t tarn_rng_checkpoint_size(const tarn_rng_gen* g) {
@@ -332,9 +282,9 @@ int tarn_rng_load_checkpoint(tarn_rng_gen** out, const void* data, size_t size) 
   return guarded([&] {
     std::unique_ptr<CoreRNG> rng = loadCheckpoint(bytesOf(data), size);
     if (!rng) return TARN_RNG_INVALID_STATE;
-    const Entry* entry = entryNamed(nameOf(*rng));
-    if (entry == nullptr) return TARN_RNG_INVALID_STATE;  // only the list's classes load
-    *out = wrap(std::move(rng), entry);
+    const GeneratorDescription* description = descriptionOf(*rng);
+    if (description == nullptr) return TARN_RNG_INVALID_STATE;  // only the list's classes load
+    *out = wrap(std::move(rng), description);
     return *out ? TARN_RNG_OK : TARN_RNG_NO_MEMORY;
   });
 }

@@ -173,8 +173,7 @@ errorID mlfg6331_64::setState(const State& in) {
   if (signs == 0 || (signs >> 63) != 0) return invalidState;
   if (in.elem[LAG_INDEX] >= static_cast<uint64>(State::L)) return invalidState;
 
-  for (int j = 0; j < LAGS; ++j) state.elem[j] = in.elem[j];
-  state.elem[LAG_INDEX] = in.elem[LAG_INDEX];
+  state = in;
   return noError;
 }
 
@@ -221,10 +220,10 @@ errorID mlfg6331_64::jumpToSubstream(uint64 k) {
   return noError;
 }
 
-uint64 mlfg6331_64::getNumStreams() const { return uint64{1} << 61; }
-uint64 mlfg6331_64::getNumSubstreams() const { return uint64{1} << 51; }
-uint64 mlfg6331_64::getLog2StreamLen() const { return 124; }
-uint64 mlfg6331_64::getLog2SubstreamLen() const { return 72; }
+uint64 mlfg6331_64::getNumStreams() const { return NUM_STREAMS; }
+uint64 mlfg6331_64::getNumSubstreams() const { return NUM_SUBSTREAMS; }
+uint64 mlfg6331_64::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
+uint64 mlfg6331_64::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 
 }  // namespace tarn_rng

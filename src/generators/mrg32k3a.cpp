@@ -204,10 +204,10 @@ errorID mrg32k3a::jumpToSubstream(uint64 k) {
   return noError;
 }
 
-uint64 mrg32k3a::getNumStreams() const { return uint64{1} << 63; }
-uint64 mrg32k3a::getNumSubstreams() const { return uint64{1} << 51; }
-uint64 mrg32k3a::getLog2StreamLen() const { return 127; }
-uint64 mrg32k3a::getLog2SubstreamLen() const { return 76; }
+uint64 mrg32k3a::getNumStreams() const { return NUM_STREAMS; }
+uint64 mrg32k3a::getNumSubstreams() const { return NUM_SUBSTREAMS; }
+uint64 mrg32k3a::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
+uint64 mrg32k3a::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void mrg32k3a::getState(State& out) const { position.get(out); }
 
@@ -216,7 +216,7 @@ errorID mrg32k3a::setState(const State& in) {
       !validTriple(in.startX(), M1) || !validTriple(in.startY(), M2)) {
     return invalidState;
   }
-  for (int i = 0; i < 6; ++i) position.elem[i] = in.elem[i];
+  position = in;
   return noError;
 }
 

@@ -89,10 +89,10 @@ errorID philox4x32::jumpToSubstream(uint64 k) {
   return noError;
 }
 
-uint64 philox4x32::getNumStreams() const { return 18446744073709551614u; }  // 2^64 - 2
-uint64 philox4x32::getNumSubstreams() const { return uint64{1} << 63; }
-uint64 philox4x32::getLog2StreamLen() const { return 128; }
-uint64 philox4x32::getLog2SubstreamLen() const { return 64; }
+uint64 philox4x32::getNumStreams() const { return NUM_STREAMS; }
+uint64 philox4x32::getNumSubstreams() const { return NUM_SUBSTREAMS; }
+uint64 philox4x32::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
+uint64 philox4x32::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void philox4x32::getState(State& out) const {
   out.elem[0] = key[0];

@@ -88,10 +88,10 @@ errorID threefry4x64::jumpToSubstream(uint64 k) {
   return noError;
 }
 
-uint64 threefry4x64::getNumStreams() const { return 18446744073709551614u; }  // 2^64 - 2
-uint64 threefry4x64::getNumSubstreams() const { return uint64{1} << 63; }
-uint64 threefry4x64::getLog2StreamLen() const { return 128; }
-uint64 threefry4x64::getLog2SubstreamLen() const { return 64; }
+uint64 threefry4x64::getNumStreams() const { return NUM_STREAMS; }
+uint64 threefry4x64::getNumSubstreams() const { return NUM_SUBSTREAMS; }
+uint64 threefry4x64::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
+uint64 threefry4x64::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void threefry4x64::getState(State& out) const {
   for (int i = 0; i < 4; ++i) {

@@ -1,41 +1,21 @@
 // Checkpoints: the whole generator in a versioned, byte-order-fixed record
 // with a CRC-32 (the layout is in tarn_rng/checkpoint.h). Restoring checks
-// everything first and then installs the State through setState, so a
-// refusal at any point leaves the generator as it was; the parts a State
-// leaves out (the seed, and for mrg32k3a and mlfg6331_64 the start of the
-// current substream, which setState keeps as the generator's own) are
-// installed afterwards, when nothing can fail any more.
+// everything first, the State by a setState that installs it, so a refusal
+// at any point leaves the generator as it was. Then, when nothing can fail
+// any more, the parts a State leaves out go in through the public interface
+// alone: the indices, the seed by a reset, and the State once more over the
+// position that reset made.
 #include "tarn_rng/checkpoint.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 
-#include "tarn_rng/generators.h"
-
-#include "support/double_bits.h"
+#include "tarn_rng/description.h"
 
 namespace tarn_rng {
-namespace detail {
-
-struct CheckpointAccess {
-  template <class G>
-  static void install(G& g, const typename G::State&, uint32 seed) {
-    g.seed = seed;
-  }
-  static void install(mrg32k3a& g, const mrg32k3a::State& s, uint32 seed) {
-    g.seed = seed;
-    g.position = s;
-  }
-  static void install(mlfg6331_64& g, const mlfg6331_64::State& s, uint32 seed) {
-    g.seed = seed;
-    g.state = s;
-  }
-};
-
-}  // namespace detail
 
 namespace {
 
@@ -64,9 +44,6 @@ class Writer {
   void word(uint64 v, int width) {
     for (int i = 0; i < width; ++i) byte(static_cast<unsigned>(v >> (8 * i)) & 0xFF);
   }
-  void element(uint32 v) { word(v, 4); }
-  void element(uint64 v) { word(v, 8); }
-  void element(double v) { word(detail::bitsOf(v), 8); }
   std::vector<unsigned char>& bytes() { return out_; }
 
  private:
@@ -96,9 +73,6 @@ class Reader {
     for (int i = 0; i < width; ++i) v |= uint64{at[i]} << (8 * i);
     return v;
   }
-  void element(uint32& v) { v = static_cast<uint32>(word(4)); }
-  void element(uint64& v) { v = word(8); }
-  void element(double& v) { v = detail::doubleOf(word(8)); }
   bool ok() const { return ok_; }
   std::size_t left() const { return left_; }
 
@@ -108,17 +82,40 @@ class Reader {
   bool ok_ = true;
 };
 
-// A State's elements in order. Every State but swb2712's is one array.
-template <class State, class Codec>
-void elements(State& s, Codec& c) {
-  for (auto& e : s.elem) c.element(e);
+// The elements of a State record in this machine's order and byte order,
+// each little-endian in its own width: a double is its 64-bit pattern.
+void writeElements(const GeneratorDescription& d, const unsigned char* record, Writer& out) {
+  for (std::size_t f = 0; f < d.stateFields; ++f) {
+    const StateField& field = d.stateLayout[f];
+    const std::size_t width = detail::elementBytes(field.type);
+    for (std::size_t i = 0; i < field.count; ++i, record += width) {
+      if (width == 4) {
+        uint32 w;
+        std::memcpy(&w, record, 4);
+        out.word(w, 4);
+      } else {
+        uint64 w;
+        std::memcpy(&w, record, 8);
+        out.word(w, 8);
+      }
+    }
+  }
 }
-template <class Codec>
-void elements(swb2712::State& s, Codec& c) {
-  for (double& d : s.buffer) c.element(d);
-  c.element(s.borrow);
-  c.element(s.nextIndex);
-  c.element(s.mixWord);
+
+void readElements(const GeneratorDescription& d, Reader& in, unsigned char* record) {
+  for (std::size_t f = 0; f < d.stateFields; ++f) {
+    const StateField& field = d.stateLayout[f];
+    const int width = static_cast<int>(detail::elementBytes(field.type));
+    for (std::size_t i = 0; i < field.count; ++i, record += width) {
+      const uint64 w = in.word(width);
+      if (width == 4) {
+        const uint32 narrow = static_cast<uint32>(w);
+        std::memcpy(record, &narrow, 4);
+      } else {
+        std::memcpy(record, &w, 8);
+      }
+    }
+  }
 }
 
 struct Record {
@@ -168,58 +165,50 @@ CheckpointProblem parse(const unsigned char* data, std::size_t size, Record& r) 
   return CheckpointProblem::none;
 }
 
-template <class G>
-std::vector<unsigned char> save(const G& g) {
-  typename G::State s;
-  g.getState(s);
+std::vector<unsigned char> save(const GeneratorDescription& d, const CoreRNG& g) {
+  std::vector<unsigned char> record(d.stateSize);
+  d.getState(g, record.data());
   Writer out;
   out.bytes(MAGIC, sizeof MAGIC);
   out.word(FORMAT_VERSION, 2);
-  const std::string_view name = G::NAME;
+  const std::string_view name = d.name;
   out.byte(static_cast<unsigned>(name.size()));
   out.bytes(name.data(), name.size());
   out.byte(g.getFullPrecision() ? FULL_PRECISION_FLAG : 0);
-  out.word(g.getSeed(), 4);
-  if constexpr (isStreamGenerator<G>) {
-    out.word(g.getStreamIndex(), 8);
-    out.word(g.getSubstreamIndex(), 8);
-  } else {
-    out.word(0, 8);
-    out.word(0, 8);
-  }
-  out.word(sizeof s, 4);
-  elements(s, out);
+  out.word(d.seed(g), 4);
+  const CoreStreamRNG* streams = d.hasStreams ? static_cast<const CoreStreamRNG*>(&g) : nullptr;
+  out.word(streams ? streams->getStreamIndex() : 0, 8);
+  out.word(streams ? streams->getSubstreamIndex() : 0, 8);
+  out.word(d.stateSize, 4);
+  writeElements(d, record.data(), out);
   const uint32 crc = crc32(out.bytes().data(), out.bytes().size());
   out.word(crc, 4);
   return std::move(out.bytes());
 }
 
-template <class G>
-CheckpointProblem restore(G& g, const Record& r) {
-  static_assert(sizeof(G::NAME) - 1 <= MAX_NAME, "a class name must fit a checkpoint");
-  if (r.name != G::NAME) return CheckpointProblem::otherGenerator;
-  using State = typename G::State;
-  if (r.stateSize != sizeof(State)) return CheckpointProblem::malformed;
-  if (!isStreamGenerator<G> && (r.stream != 0 || r.substream != 0)) {
-    return CheckpointProblem::malformed;
-  }
-  State s;
+CheckpointProblem restore(const GeneratorDescription& d, CoreRNG& g, const Record& r) {
+  if (r.name != d.name) return CheckpointProblem::otherGenerator;
+  if (r.stateSize != d.stateSize) return CheckpointProblem::malformed;
+  if (!d.hasStreams && (r.stream != 0 || r.substream != 0)) return CheckpointProblem::malformed;
+  std::vector<unsigned char> record(d.stateSize);
   Reader in(r.state, r.stateSize);
-  elements(s, in);
-  if (g.setState(s) != noError) return CheckpointProblem::refusedState;
-  detail::CheckpointAccess::install(g, s, r.seed);
-  g.setFullPrecision(r.fullPrecision);
-  if constexpr (isStreamGenerator<G>) {
-    g.setStreamIndex(r.stream);
-    g.setSubstreamIndex(r.substream);
+  readElements(d, in, record.data());
+  if (d.setState(g, record.data()) != noError) return CheckpointProblem::refusedState;
+  // reset reads the stored stream (and, in the counter-based generators, the
+  // stored substream) and some reset the substream to 0, so the indices go
+  // in on both sides of it.
+  CoreStreamRNG* streams = d.hasStreams ? static_cast<CoreStreamRNG*>(&g) : nullptr;
+  if (streams) {
+    streams->setStreamIndex(r.stream);
+    streams->setSubstreamIndex(r.substream);
   }
+  g.reset(r.seed);
+  if (streams) streams->setSubstreamIndex(r.substream);
+  g.setFullPrecision(r.fullPrecision);
+  const errorID installed = d.setState(g, record.data());
+  assert(installed == noError && "a record setState took once is taken again");
+  (void)installed;
   return CheckpointProblem::none;
-}
-
-bool known(std::string_view name) {
-  bool found = false;
-  forEachGenerator([&](auto tag) { found = found || name == decltype(tag)::type::NAME; });
-  return found;
 }
 
 CheckpointProblem report(CheckpointProblem p, CheckpointProblem* problem) {
@@ -245,13 +234,9 @@ const char* describe(CheckpointProblem problem) {
 }
 
 std::vector<unsigned char> saveCheckpoint(const CoreRNG& g) {
-  std::vector<unsigned char> out;
-  forEachGenerator([&](auto tag) {
-    using G = typename decltype(tag)::type;
-    // The exact class only: a class derived from a generator may hold more.
-    if (typeid(g) == typeid(G)) out = save(static_cast<const G&>(g));
-  });
-  return out;
+  // The exact class only: a class derived from a generator may hold more.
+  const GeneratorDescription* d = descriptionOf(g);
+  return d ? save(*d, g) : std::vector<unsigned char>();
 }
 
 errorID restoreCheckpoint(CoreRNG& g, const unsigned char* data, std::size_t size,
@@ -259,12 +244,11 @@ errorID restoreCheckpoint(CoreRNG& g, const unsigned char* data, std::size_t siz
   Record r;
   CheckpointProblem p = parse(data, size, r);
   if (p == CheckpointProblem::none) {
-    p = CheckpointProblem::unknownGenerator;
-    forEachGenerator([&](auto tag) {
-      using G = typename decltype(tag)::type;
-      if (typeid(g) == typeid(G)) p = restore(static_cast<G&>(g), r);
-    });
-    if (p == CheckpointProblem::otherGenerator && !known(r.name)) p = CheckpointProblem::unknownGenerator;
+    const GeneratorDescription* d = descriptionOf(g);
+    p = d ? restore(*d, g, r) : CheckpointProblem::unknownGenerator;
+    if (p == CheckpointProblem::otherGenerator && !findGenerator(r.name)) {
+      p = CheckpointProblem::unknownGenerator;
+    }
   }
   return report(p, problem) == CheckpointProblem::none ? noError : invalidState;
 }
@@ -275,14 +259,13 @@ std::unique_ptr<CoreRNG> loadCheckpoint(const unsigned char* data, std::size_t s
   CheckpointProblem p = parse(data, size, r);
   std::unique_ptr<CoreRNG> made;
   if (p == CheckpointProblem::none) {
+    const GeneratorDescription* d = findGenerator(r.name);
     p = CheckpointProblem::unknownGenerator;
-    forEachGenerator([&](auto tag) {
-      using G = typename decltype(tag)::type;
-      if (r.name != G::NAME) return;
-      auto g = std::make_unique<G>();
-      p = restore(*g, r);
+    if (d) {
+      std::unique_ptr<CoreRNG> g = d->make(0, 0, true);
+      p = restore(*d, *g, r);
       if (p == CheckpointProblem::none) made = std::move(g);
-    });
+    }
   }
   report(p, problem);
   return made;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "support/counter.h"
-#include "tarn_rng/core.h"
+#include "tarn_rng/block_buffer.h"
 
 namespace tarn_rng {
 namespace detail {

@@ -37,6 +37,7 @@ namespace {
 using tarn_rng::CoreNormalRNG;
 using tarn_rng::CoreRNG;
 using tarn_rng::CoreStreamRNG;
+using tarn_rng::GeneratorDescription;
 using tarn_rng::uint32;
 using tarn_rng::uint64;
 
@@ -330,8 +331,32 @@ void writeAll(int fd, const char* data, std::size_t size, const char* what) {
   }
 }
 
+// Set when the program started with standard output closed: descriptor 1
+// then holds /dev/null only so that no file the run opens can take it, and
+// every write to standard output is the write error it would have been.
+bool stdoutClosed = false;
+
 void writeOut(const char* data, std::size_t size) {
+  if (stdoutClosed && size > 0) {
+    errno = EBADF;
+    runError(errnoText("writing standard output"));
+  }
   writeAll(STDOUT_FILENO, data, size, "writing standard output");
+}
+
+// Opens /dev/null onto each of descriptors 0-2 that is closed, before the
+// program opens anything: otherwise the first file it opens (a checkpoint's
+// temporary file) would take descriptor 1 or 2 and receive the deviates or
+// the messages. False when that cannot be done.
+bool openClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    if (fd == STDOUT_FILENO) stdoutClosed = true;
+    // The lower descriptors are open by now, so this one is the lowest free.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened != fd) return false;
+  }
+  return true;
 }
 
 double seconds() {
@@ -525,7 +550,8 @@ class PendingCheckpoint {
  public:
   explicit PendingCheckpoint(std::string target) : target_(std::move(target)) {
     struct stat st;
-    if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
       runError("cannot write checkpoint " + target_ + ": not a regular file");
     }
     const std::size_t slash = target_.rfind('/');
@@ -534,10 +560,18 @@ class PendingCheckpoint {
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0) runError(errnoText("cannot write checkpoint " + target_));
     temp_ = name;
-    // mkstemp makes the file private; a checkpoint gets a data file's usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)::fchmod(fd_, 0666 & ~mask);
+    // mkstemp makes the file private. A checkpoint rewritten keeps the
+    // permission bits of the file it replaces (a private one stays private);
+    // a new one gets a data file's usual mode.
+    mode_t mode = 0;
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    (void)::fchmod(fd_, mode);
   }
   PendingCheckpoint(const PendingCheckpoint&) = delete;
   PendingCheckpoint& operator=(const PendingCheckpoint&) = delete;
@@ -570,17 +604,11 @@ class PendingCheckpoint {
   int fd_ = -1;
 };
 
-uint32 seedOf(const CoreRNG& g) {
-  uint32 seed = 0;
-  tarn_rng::forEachGenerator([&](auto tag) {
-    using G = typename decltype(tag)::type;
-    if (const auto* p = dynamic_cast<const G*>(&g)) seed = p->getSeed();
-  });
-  return seed;
-}
-
 // ---------------------------------------------------------------------------
 // The generator
+
+// Every generator the program holds was made from the list, so it has one.
+const GeneratorDescription& described(const CoreRNG& g) { return *tarn_rng::descriptionOf(g); }
 
 std::unique_ptr<CoreRNG> resume(const Options& o) {
   const std::vector<unsigned char> data = readCheckpointFile(*o.stateIn);
@@ -588,17 +616,20 @@ std::unique_ptr<CoreRNG> resume(const Options& o) {
   std::unique_ptr<CoreRNG> g = tarn_rng::loadCheckpoint(data.data(), data.size(), &problem);
   const std::string file = "checkpoint " + *o.stateIn;
   if (!g) runError(file + " is refused: " + tarn_rng::describe(problem));
-  const std::string name(tarn_rng::nameOf(*g));
+  const GeneratorDescription& d = described(*g);
+  const std::string name = d.name;
   if (o.gen && *o.gen != name) {
     runError(file + " holds a " + name + " generator, not " + *o.gen);
   }
-  if (o.seed && *o.seed != seedOf(*g)) {
-    runError(file + " holds seed " + std::to_string(seedOf(*g)) + ", not " + std::to_string(*o.seed));
+  const uint32 seed = d.seed(*g);
+  if (o.seed && *o.seed != seed) {
+    runError(file + " holds seed " + std::to_string(seed) + ", not " + std::to_string(*o.seed));
   }
-  const auto* s = dynamic_cast<const CoreStreamRNG*>(g.get());
-  if (o.stream && (s == nullptr || *o.stream != s->getStreamIndex())) {
-    runError(file + (s ? " holds stream " + std::to_string(s->getStreamIndex()) : " holds a " + name +
-                     " generator, which has no streams") + ", not " + std::to_string(*o.stream));
+  const uint64 stream = d.hasStreams ? static_cast<const CoreStreamRNG&>(*g).getStreamIndex() : 0;
+  if (o.stream && *o.stream != stream) {
+    runError(file + (d.hasStreams ? " holds stream " + std::to_string(stream)
+                                  : " holds a " + name + " generator, which has a single stream, 0") +
+             ", not " + std::to_string(*o.stream));
   }
   if (o.coarse && g->getFullPrecision()) {
     runError(file + " holds a full-precision generator; --coarse contradicts it");
@@ -607,19 +638,12 @@ std::unique_ptr<CoreRNG> resume(const Options& o) {
 }
 
 std::unique_ptr<CoreRNG> start(const Options& o) {
-  std::unique_ptr<CoreRNG> g = tarn_rng::create(*o.gen, o.seed.value_or(0), o.stream.value_or(0), !o.coarse);
-  if (!g) usageError("unknown generator " + quoted(*o.gen) + " (one of " + knownNames() + ")");
-  if (o.stream) {
-    const auto* s = dynamic_cast<const CoreStreamRNG*>(g.get());
-    if (s == nullptr) usageError(*o.gen + " has a single stream; --stream is for " +
-                                 "the generators with streams (see --list)");
-    if (*o.stream >= s->getNumStreams()) {
-      usageError("--stream " + std::to_string(*o.stream) + " is out of range: " + *o.gen + " has " +
-                 std::to_string(s->getNumStreams()) + " streams, 0 to " +
-                 std::to_string(s->getNumStreams() - 1));
-    }
-  }
-  return g;
+  const GeneratorDescription* d = tarn_rng::findGenerator(*o.gen);
+  if (!d) usageError("unknown generator " + quoted(*o.gen) + " (one of " + knownNames() + ")");
+  const uint64 stream = o.stream.value_or(0);
+  const std::string refused = tarn_rng::checkStream(*d, stream, "--stream");
+  if (!refused.empty()) usageError(refused + " (see --list)");
+  return d->make(o.seed.value_or(0), stream, !o.coarse);
 }
 
 // Moves n uniform deviates ahead by drawing them, for a generator that
@@ -638,14 +662,15 @@ void skipByDrawing(CoreRNG& g, uint64 n) {
 }
 
 void position(CoreRNG& g, const Options& o) {
-  const std::string name(tarn_rng::nameOf(g));
-  auto* s = dynamic_cast<CoreStreamRNG*>(&g);
+  const GeneratorDescription& d = described(g);
+  const std::string name = d.name;
+  auto* s = d.hasStreams ? static_cast<CoreStreamRNG*>(&g) : nullptr;
   if (o.substream) {
     if (s == nullptr) usageError(name + " has no substreams; --substream is for the generators with streams (see --list)");
+    const std::string refused = tarn_rng::checkSubstream(d, *o.substream, "--substream");
+    if (!refused.empty()) usageError(refused);
     if (s->jumpToSubstream(*o.substream) != tarn_rng::noError) {
-      usageError("--substream " + std::to_string(*o.substream) + " is out of range: " + name + " has " +
-                 std::to_string(s->getNumSubstreams()) + " substreams, 0 to " +
-                 std::to_string(s->getNumSubstreams() - 1));
+      runError(name + " refused to jump to substream " + std::to_string(*o.substream));
     }
   }
   if (o.skip == 0) return;
@@ -659,32 +684,21 @@ void position(CoreRNG& g, const Options& o) {
 // ---------------------------------------------------------------------------
 // --list
 
-std::string countText(uint64 n) {
-  if (n != 0 && (n & (n - 1)) == 0) {
-    int k = 0;
-    while ((uint64{1} << k) != n) ++k;
-    return "2^" + std::to_string(k);
-  }
-  return std::to_string(n);
-}
-
 std::string listing() {
   std::string out;
-  tarn_rng::forEachGenerator([&](auto tag) {
-    using G = typename decltype(tag)::type;
-    const G g;
-    std::string line = G::NAME;
+  for (const GeneratorDescription& d : tarn_rng::generatorDescriptions()) {
+    std::string line = d.name;
     line.resize(std::max<std::size_t>(line.size() + 1, 14), ' ');
-    line += tarn_rng::isNormalGenerator<G> ? "uniforms and normals; " : "uniforms only;        ";
-    if constexpr (tarn_rng::isStreamGenerator<G>) {
-      line += countText(g.getNumStreams()) + " streams of " + countText(g.getNumSubstreams()) +
-              " substreams, advance; ";
+    line += d.hasRandn ? "uniforms and normals; " : "uniforms only;        ";
+    if (d.hasStreams) {
+      line += tarn_rng::countText(d.numStreams) + " streams of " +
+              tarn_rng::countText(d.numSubstreams) + " substreams, advance; ";
     } else {
       line += "one stream; ";
     }
-    line += "State of " + std::to_string(g.NumberElemState()) + " elements\n";
+    line += "State of " + std::to_string(d.stateElements) + " elements\n";
     out += line;
-  });
+  }
   return out;
 }
 
@@ -701,8 +715,8 @@ int realMain(int argc, char** argv) {
   }
 
   std::unique_ptr<CoreRNG> g = o.stateIn ? resume(o) : start(o);
-  if (o.normal && dynamic_cast<CoreNormalRNG*>(g.get()) == nullptr) {
-    usageError(std::string(tarn_rng::nameOf(*g)) + " has no normal deviates; --normal is for " +
+  if (o.normal && !described(*g).hasRandn) {
+    usageError(std::string(described(*g).name) + " has no normal deviates; --normal is for " +
                "the generators with normals (see --list)");
   }
   std::optional<PendingCheckpoint> checkpoint;
@@ -733,6 +747,7 @@ void printError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!openClosedStandardDescriptors()) return EXIT_FAILED;
   installSignalHandlers();
   try {
     return realMain(argc, argv);

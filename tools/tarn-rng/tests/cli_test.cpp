@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +102,34 @@ class Cli : public testing::Test {
     if (stdoutPath.empty()) r.out = readFile(outPath);
     r.err = readFile(errPath);
     std::remove(path("stdout").c_str());
+    std::remove(errPath.c_str());
+    return r;
+  }
+
+  // Runs the program as run does, but with descriptor `closed` (0, 1 or 2)
+  // closed when it starts, as `>&-` leaves it.
+  Result runWithClosed(int closed, const std::vector<std::string>& args) const {
+    const std::string outPath = path("stdout");
+    const std::string errPath = path("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0) _exit(120);
+      dup2(out, 1);
+      dup2(err, 2);
+      close(out);
+      close(err);
+      close(closed);
+      exec(args);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    Result r;
+    r.status = statusOf(wstatus);
+    r.out = readFile(outPath);
+    r.err = readFile(errPath);
+    std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return r;
   }
@@ -460,7 +489,7 @@ TEST_F(Cli, UnusableCheckpointsAreRefusedBeforeAnyOutput) {
       {"another generator", "", path("px.ckpt"), {"--gen", "mt19937ar"}},
       {"another seed", "", path("mt.ckpt"), {"--seed", "4"}},
       {"another stream", "", path("px.ckpt"), {"--stream", "3"}},
-      {"a stream on a single-stream generator", "", path("mt.ckpt"), {"--stream", "0"}},
+      {"a stream on a single-stream generator", "", path("mt.ckpt"), {"--stream", "1"}},
       {"coarse against full precision", "", path("mt.ckpt"), {"--coarse"}},
   };
   for (const Case& c : cases) {
@@ -510,6 +539,52 @@ TEST_F(Cli, AFailedRunLeavesTheOldCheckpointAlone) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("checkpoint"), std::string::npos) << r.err;
+  }
+}
+
+// With any of descriptors 0-2 closed at start, no file the run opens takes
+// its place: the deviates never go into a checkpoint, and a closed standard
+// output is a write error that leaves the old checkpoint as it was.
+TEST_F(Cli, ClosedStandardDescriptorsAreNeverTakenByAFile) {
+  const std::vector<std::string> args = {"--gen", "philox4x32", "--count", "5", "--state-out",
+                                         path("c.ckpt")};
+  const Result plain = run({"--gen", "philox4x32", "--count", "5"});
+  ASSERT_EQ(plain.status, 0);
+  const std::string next = run({"--gen", "philox4x32", "--count", "10"}).out.substr(plain.out.size());
+  ASSERT_EQ(run({"--gen", "mt19937ar", "--count", "1", "--state-out", path("c.ckpt")}).status, 0);
+  const std::string old = readFile(path("c.ckpt"));
+
+  const Result noStdout = runWithClosed(1, args);
+  EXPECT_EQ(noStdout.status, 1);
+  EXPECT_NE(noStdout.err.find("standard output"), std::string::npos) << noStdout.err;
+  EXPECT_EQ(readFile(path("c.ckpt")), old);
+  EXPECT_EQ(files(), std::vector<std::string>{"c.ckpt"}) << "a temporary file was left";
+
+  for (int fd : {0, 2}) {
+    SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+    ASSERT_EQ(run({"--gen", "mt19937ar", "--count", "1", "--state-out", path("c.ckpt")}).status, 0);
+    const Result r = runWithClosed(fd, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_EQ(r.err, "");
+    const Result resumed = run({"--state-in", path("c.ckpt"), "--count", "5"});
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out, next);
+  }
+  // A refusal with standard error closed still exits 2, its message lost.
+  EXPECT_EQ(runWithClosed(2, {"--gen", "nosuch"}).status, 2);
+}
+
+TEST_F(Cli, ARewrittenCheckpointKeepsItsPermissionBits) {
+  for (mode_t mode : {0600, 0640, 0644}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(run({"--gen", "mrg32k3a", "--count", "1", "--state-out", path("p.ckpt")}).status, 0);
+    ASSERT_EQ(chmod(path("p.ckpt").c_str(), mode), 0);
+    ASSERT_EQ(run({"--state-in", path("p.ckpt"), "--count", "1", "--state-out", path("p.ckpt")}).status, 0);
+    struct stat st;
+    ASSERT_EQ(stat(path("p.ckpt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    std::remove(path("p.ckpt").c_str());
   }
 }
 
