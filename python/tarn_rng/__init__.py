@@ -31,6 +31,10 @@ class CoreRNG(_NumpyBitGenerator):
     random_raw, ctypes, cffi), all of them on the library's own generator
     object, which the numpy interface reads in place."""
 
+    # No attributes of our own: an unknown name is an AttributeError, as on
+    # numpy's bit generators.
+    __slots__ = ()
+
     def __init__(self, *args, **kwargs):
         name = getattr(type(self), "_tarn_rng_name", None)
         if name is None:
@@ -52,6 +56,12 @@ class CoreRNG(_NumpyBitGenerator):
             setattr(self._tarn_rng_core, name, value)
         else:
             object.__setattr__(self, name, value)
+
+    @property
+    def capsule(self):
+        """numpy's bitgen_t of the generator, in a new capsule that keeps the
+        generator alive as long as it exists."""
+        return self._tarn_rng_core.capsule
 
     def __dir__(self):
         return sorted(set(object.__dir__(self)) | set(dir(self._tarn_rng_core)))
@@ -136,9 +146,13 @@ class CoreRNG(_NumpyBitGenerator):
 class CoreNormalRNG(CoreRNG):
     """A generator with its own normal deviates (randn)."""
 
+    __slots__ = ()
+
 
 class CoreStreamRNG(CoreRNG):
     """A generator of many streams and substreams, with exact jumps."""
+
+    __slots__ = ()
 
     def jumped(self, jumps=1):
         """A copy moved jumps substreams on from the current substream (numpy's
