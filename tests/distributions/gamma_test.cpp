@@ -305,6 +305,10 @@ TEST(GammaFamilies, ExpectedDeviatesPerValueWithinTheStatedBounds) {
       {"standardGamma 1e300", [](CoreRNG& g, double* o, uint64 n) {
          return standardGamma(g, 1e300, o, n);
        }, 2.13},
+      // A normal and a gamma of shape 1 (an attempt at shape 1 + 2^-52).
+      {"studentT 2.0000000000000004", [](CoreRNG& g, double* o, uint64 n) {
+         return studentT(g, 2.0000000000000004, o, n);
+       }, 3.16},
       // Johnk's worst case: acceptance 1/2, two deviates an attempt.
       {"beta 1 1", [](CoreRNG& g, double* o, uint64 n) { return beta(g, 1.0, 1.0, o, n); }, 4.03},
   };
