@@ -13,8 +13,9 @@ v = r f(r) + e^-r = (r + 1) e^-r; X[255] = r, X[256] = v / f(r) (the width
 of the base layer, whose part beyond r stands for the tail),
 X[i] = -ln(v / X[i+1] + f(X[i+1])) for i = 254 .. 1, X[0] = 0; r is the root
 that closes the ziggurat at the top (v / X[1] + f(X[1]) = 1), found by
-bisection and the secant method. Every row is the double nearest to X[i] and f(X[i]) of the
-unrounded X[i], written as a hex float with its 17-digit decimal beside it.
+bisection and the secant method. Every row is the double nearest to X[i]
+and to f(X[i]) of the unrounded X[i], written as a hex float with its
+shortest round-trip decimal beside it.
 The output is deterministic: running the script again writes the same file.
 """
 import decimal
