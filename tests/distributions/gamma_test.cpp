@@ -57,13 +57,14 @@ class Counting : public CoreRNG {
   uint64 drawn_ = 0;
 };
 
-struct Refusal {
+// A sampler call with its label.
+struct Call {
   std::string what;
   Fill fill;
 };
 
-std::vector<Refusal> refusals() {
-  std::vector<Refusal> r;
+std::vector<Call> refusals() {
+  std::vector<Call> r;
   for (double bad : {0.0, -0.0, -1.0, -INF, INF, NaN, -TINY}) {
     const std::string v = std::to_string(bad);
     r.push_back({"exponential " + v, [=](CoreRNG& g, double* o, uint64 n) {
@@ -116,7 +117,7 @@ std::vector<Refusal> refusals() {
 }
 
 TEST(GammaFamilies, RefusedParametersDrawNothingAndWriteNothing) {
-  for (const Refusal& r : refusals()) {
+  for (const Call& r : refusals()) {
     SCOPED_TRACE(r.what);
     philox4x32 g(5, 2);
     const philox4x32 before = g;
@@ -133,8 +134,8 @@ TEST(GammaFamilies, RefusedParametersDrawNothingAndWriteNothing) {
 }
 
 // Every sampler of the family at parameters that take each of its branches.
-std::vector<Refusal> accepted() {
-  std::vector<Refusal> r;
+std::vector<Call> accepted() {
+  std::vector<Call> r;
   r.push_back({"standardExponential", [](CoreRNG& g, double* o, uint64 n) {
                  return standardExponential(g, o, n);
                }});
@@ -177,7 +178,7 @@ std::vector<Refusal> accepted() {
 }
 
 TEST(GammaFamilies, EmptyRequestsAreAcceptedWithNullOutput) {
-  for (const Refusal& r : accepted()) {
+  for (const Call& r : accepted()) {
     SCOPED_TRACE(r.what);
     philox4x32 g(5);
     const philox4x32 before = g;
@@ -209,10 +210,10 @@ void expectSplitEqualsOneCall(CoreRNG& whole, CoreRNG& split, const Fill& fill) 
 }
 
 TEST(GammaFamilies, SplitRequestEqualsOneCallOnEveryGenerator) {
-  const std::vector<Refusal> fills = accepted();
+  const std::vector<Call> fills = accepted();
   forEachGenerator([&](auto tag) {
     using G = typename decltype(tag)::type;
-    for (const Refusal& f : fills) {
+    for (const Call& f : fills) {
       SCOPED_TRACE(std::string(G::NAME) + " " + f.what);
       G whole(99), split(99);
       expectSplitEqualsOneCall(whole, split, f.fill);
@@ -229,7 +230,7 @@ struct Support {
 
 std::vector<Support> supports() {
   std::vector<Support> s;
-  for (const Refusal& r : accepted()) {
+  for (const Call& r : accepted()) {
     const std::string& w = r.what;
     if (w.rfind("beta", 0) == 0) {
       s.push_back({w, r.fill, 0.0, 1.0});
