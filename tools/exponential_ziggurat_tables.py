@@ -13,8 +13,9 @@ v = r f(r) + e^-r = (r + 1) e^-r; X[255] = r, X[256] = v / f(r) (the width
 of the base layer, whose part beyond r stands for the tail),
 X[i] = -ln(v / X[i+1] + f(X[i+1])) for i = 254 .. 1, X[0] = 0; r is the root
 that closes the ziggurat at the top (v / X[1] + f(X[1]) = 1), found by
-bisection. Every row is the double nearest to X[i] and f(X[i]) of the
-unrounded X[i], written as a hex float with its 17-digit decimal beside it.
+bisection and the secant method. Every row is the double nearest to X[i]
+and to f(X[i]) of the unrounded X[i], written as a hex float with its
+shortest round-trip decimal beside it.
 The output is deterministic: running the script again writes the same file.
 """
 import decimal
@@ -48,15 +49,23 @@ def construct(r):
 
 
 def exactConstruction():
+    """The closing r: bisection to 1e-9, then the secant method to 1e-60."""
     lo, hi = D("7.5"), D("7.9")
-    for _ in range(240):
+    for _ in range(30):
         mid = (lo + hi) / 2
         x, _, closing = construct(mid)
         if x is None or closing > 0:
             lo = mid
         else:
             hi = mid
-    return construct((lo + hi) / 2)[:2]
+    r0, r1 = lo, hi
+    c0, c1 = construct(r0)[2], construct(r1)[2]
+    for _ in range(50):
+        if abs(r1 - r0) < D("1e-60") or c1 == c0:
+            break
+        r0, r1 = r1, r1 - c1 * (r1 - r0) / (c1 - c0)
+        c0, c1 = c1, construct(r1)[2]
+    return construct(r1)[:2]
 
 
 def row(d):

@@ -2,8 +2,8 @@
 // and exponential (the ziggurat of f(t) = e^-t), standardGamma, gamma and
 // chiSquare (Marsaglia-Tsang, shape < 1 boosted through shape + 1), beta
 // (Johnk's method in logarithms for both shapes <= 1, else two gammas),
-// studentT and fisherF (a normal and gammas), and dirichlet (gammas
-// normalised, in logarithms where they underflow). gamma_sampler.h holds the
+// studentT (a normal over a gamma), fisherF (two gammas) and dirichlet
+// (gammas normalised, in logarithms where they underflow). gamma_sampler.h holds the
 // two methods; docs/distributions.md states every operation, in order.
 //
 // Deviates: the exponential takes one per candidate and one per wedge test;

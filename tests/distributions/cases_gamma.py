@@ -71,6 +71,9 @@ STUDENT_F = [
     {"sampler": "studentT", "params": [df], "dist": stats.t(df)}
     for df in (0.1, 0.5, 1.0, 2.0, 2.5, 30.0, 1e6)
 ] + [
+    # G / shape is 1 to rounding: t is the normal to 1e-300.
+    {"sampler": "studentT", "params": [1e300], "dist": stats.norm()},
+] + [
     # Heavy tails: the law inside +-1e300, where scipy's t.cdf holds (at
     # df 1e-3 it does not, and numpy gives NaN); beyond, the gamma of
     # shape df / 2 underflows and t is made from logarithms (gamma_test.cpp).

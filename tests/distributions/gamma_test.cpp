@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "distributions/exponential_ziggurat_tables.h"
 #include "support.h"
+#include "support/sampler_math.h"
 #include "tarn_rng/distributions.h"
 #include "tarn_rng/generators.h"
 
@@ -55,13 +57,14 @@ class Counting : public CoreRNG {
   uint64 drawn_ = 0;
 };
 
-struct Refusal {
+// A sampler call with its label.
+struct Call {
   std::string what;
   Fill fill;
 };
 
-std::vector<Refusal> refusals() {
-  std::vector<Refusal> r;
+std::vector<Call> refusals() {
+  std::vector<Call> r;
   for (double bad : {0.0, -0.0, -1.0, -INF, INF, NaN, -TINY}) {
     const std::string v = std::to_string(bad);
     r.push_back({"exponential " + v, [=](CoreRNG& g, double* o, uint64 n) {
@@ -114,7 +117,7 @@ std::vector<Refusal> refusals() {
 }
 
 TEST(GammaFamilies, RefusedParametersDrawNothingAndWriteNothing) {
-  for (const Refusal& r : refusals()) {
+  for (const Call& r : refusals()) {
     SCOPED_TRACE(r.what);
     philox4x32 g(5, 2);
     const philox4x32 before = g;
@@ -131,8 +134,8 @@ TEST(GammaFamilies, RefusedParametersDrawNothingAndWriteNothing) {
 }
 
 // Every sampler of the family at parameters that take each of its branches.
-std::vector<Refusal> accepted() {
-  std::vector<Refusal> r;
+std::vector<Call> accepted() {
+  std::vector<Call> r;
   r.push_back({"standardExponential", [](CoreRNG& g, double* o, uint64 n) {
                  return standardExponential(g, o, n);
                }});
@@ -175,7 +178,7 @@ std::vector<Refusal> accepted() {
 }
 
 TEST(GammaFamilies, EmptyRequestsAreAcceptedWithNullOutput) {
-  for (const Refusal& r : accepted()) {
+  for (const Call& r : accepted()) {
     SCOPED_TRACE(r.what);
     philox4x32 g(5);
     const philox4x32 before = g;
@@ -207,10 +210,10 @@ void expectSplitEqualsOneCall(CoreRNG& whole, CoreRNG& split, const Fill& fill) 
 }
 
 TEST(GammaFamilies, SplitRequestEqualsOneCallOnEveryGenerator) {
-  const std::vector<Refusal> fills = accepted();
+  const std::vector<Call> fills = accepted();
   forEachGenerator([&](auto tag) {
     using G = typename decltype(tag)::type;
-    for (const Refusal& f : fills) {
+    for (const Call& f : fills) {
       SCOPED_TRACE(std::string(G::NAME) + " " + f.what);
       G whole(99), split(99);
       expectSplitEqualsOneCall(whole, split, f.fill);
@@ -227,7 +230,7 @@ struct Support {
 
 std::vector<Support> supports() {
   std::vector<Support> s;
-  for (const Refusal& r : accepted()) {
+  for (const Call& r : accepted()) {
     const std::string& w = r.what;
     if (w.rfind("beta", 0) == 0) {
       s.push_back({w, r.fill, 0.0, 1.0});
@@ -305,6 +308,10 @@ TEST(GammaFamilies, ExpectedDeviatesPerValueWithinTheStatedBounds) {
       {"standardGamma 1e300", [](CoreRNG& g, double* o, uint64 n) {
          return standardGamma(g, 1e300, o, n);
        }, 2.13},
+      // A normal and a gamma of shape 1 (an attempt at shape 1 + 2^-52).
+      {"studentT 2.0000000000000004", [](CoreRNG& g, double* o, uint64 n) {
+         return studentT(g, 2.0000000000000004, o, n);
+       }, 3.16},
       // Johnk's worst case: acceptance 1/2, two deviates an attempt.
       {"beta 1 1", [](CoreRNG& g, double* o, uint64 n) { return beta(g, 1.0, 1.0, o, n); }, 4.03},
   };
@@ -466,6 +473,88 @@ TEST(Dirichlet, SplitRowsEqualOneCallOnEveryGenerator) {
     split.randu(&b, 1);
     EXPECT_EQ(bitsOf(a), bitsOf(b));
   });
+}
+
+// The exponential and the gamma as docs/distributions.md states them, one
+// deviate at a time from a twin generator (the normal by normal(g, &z, 1),
+// which takes exactly one normal's deviates): the samplers must give these
+// bits and leave the generator where the model leaves its twin.
+double next(CoreRNG& g) {
+  double u;
+  g.randu(&u, 1);
+  return u;
+}
+
+double modelExponential(CoreRNG& g) {
+  using detail::exponentialF;
+  using detail::exponentialX;
+  double offset = 0.0;
+  bool tail = false;
+  for (;;) {
+    const double s = next(g) * 256;
+    const unsigned layer = static_cast<unsigned>(s);
+    const double x = (s - layer) * exponentialX[layer + 1];
+    if (exponentialX[layer] >= x) return tail ? offset + x : x;
+    if (layer == 255) {
+      offset += detail::EXPONENTIAL_R;
+      tail = true;
+      continue;
+    }
+    const double y = (exponentialF[layer] - exponentialF[layer + 1]) * next(g) + exponentialF[layer + 1];
+    if (detail::samplerExp(-x) > y) return tail ? offset + x : x;
+  }
+}
+
+double modelGamma(CoreRNG& g, double shape) {
+  if (shape == 1.0) {
+    const double x = modelExponential(g);
+    return x > 0 ? x : TINY;
+  }
+  const double a = shape < 1 ? shape + 1 : shape;
+  const double d = a - 0x1.5555555555555p-2;
+  const double c = 1 / (3 * std::sqrt(d));
+  double y;
+  for (;;) {
+    double x;
+    normal(g, &x, 1);
+    const double t = c * x;
+    if (!(t > -1)) continue;
+    const double s = 1 + t;
+    const double v = (s * s) * s;
+    const double u = next(g);
+    const double x2 = x * x;
+    if (u < 1 - 0.0331 * (x2 * x2) ||
+        detail::samplerLog(u) < 0.5 * x2 + d * ((1 - v) + detail::samplerLog(v))) {
+      y = d * v;
+      break;
+    }
+  }
+  if (shape >= 1) return y;
+  const double e = detail::samplerLog(1 - next(g)) / shape;
+  if (e == 0) return y;
+  const double value = e >= -700 ? y * detail::samplerExp(e) : detail::samplerExp(detail::samplerLog(y) + e);
+  return value > 0 ? value : TINY;
+}
+
+TEST(GammaFamilies, ExponentialAndGammaEqualTheirDefinition) {
+  for (double shape : {0.0 /* the exponential */, 1.0, 0.4, 0.01, 3.5, 1e10}) {
+    SCOPED_TRACE(shape);
+    // shr3cong's deviates can be 0.0; 400000 exponentials reach the tail
+    // about 180 times.
+    shr3cong g(123), twin(123);
+    std::vector<double> values(shape == 0.0 ? 400000 : 20000);
+    if (shape == 0.0) {
+      ASSERT_EQ(standardExponential(g, values.data(), values.size()), noError);
+    } else {
+      ASSERT_EQ(standardGamma(g, shape, values.data(), values.size()), noError);
+    }
+    std::vector<double> expected;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      expected.push_back(shape == 0.0 ? modelExponential(twin) : modelGamma(twin, shape));
+    }
+    EXPECT_EQ(bitsOf(values), bitsOf(expected));
+    EXPECT_EQ(bitsOf(next(g)), bitsOf(next(twin)));
+  }
 }
 
 }  // namespace
