@@ -225,11 +225,11 @@ errorID laplace(CoreRNG& g, double loc, double scale, double* out, uint64 n) {
   if (!finite(loc) || !scaleOk(scale)) return invalidArgument;
   fillByInversion(g, out, n, [&](double deviate) {
     const double u = openOf(deviate);
-    // loc - scale log(2 w) as loc + (-scale) log(2 w): the same bits, no
-    // branch on a coin flip.
-    const bool low = u < 0.5;
-    const double w = low ? u : 1.0 - u;  // 1 - u is exact for u >= 1/2
-    return loc + (low ? scale : -scale) * detail::samplerLog(w + w);
+    // w = min(u, 1 - u) and the sign of 1/2 - u, without a branch on what
+    // is a coin flip; 1 - u is exact wherever it is the smaller.
+    const double t = 1.0 - u;
+    const double w = std::fmin(u, t);  // neither is NaN
+    return loc + std::copysign(scale, 0.5 - u) * detail::samplerLog(w + w);
   });
   return noError;
 }
