@@ -66,24 +66,43 @@ TARN_RNG_EXPORT void normal(CoreRNG& g, double* out, uint64 n);
 // floating-point operation.
 
 // --- Continuous: location-scale and inversion families --------------------
+// Refused besides the domains below: NaN anywhere, an infinite location,
+// scale or shape. Normals are the ziggurat's values of normal(g, out, n);
+// inversions take one deviate per value, reading a deviate 0.0 so that no
+// logarithm or division meets it (docs/distributions.md says how).
+// [low, high]; high >= low and high - low finite.
 TARN_RNG_EXPORT errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n);
+// mean + stddev z, z exactly the values normal(g, out, n) gives; stddev >= 0.
 TARN_RNG_EXPORT errorID normal(CoreRNG& g, double mean, double stddev, double* out, uint64 n);
+// exp(mean + sigma z); sigma >= 0.
 TARN_RNG_EXPORT errorID lognormal(CoreRNG& g, double mean, double sigma, double* out, uint64 n);
+// The ratio of two normals (a zero denominator redraws the pair).
 TARN_RNG_EXPORT errorID standardCauchy(CoreRNG& g, double* out, uint64 n);
+// laplace, logistic, gumbel: inversion; scale >= 0.
 TARN_RNG_EXPORT errorID laplace(CoreRNG& g, double loc, double scale, double* out, uint64 n);
 TARN_RNG_EXPORT errorID logistic(CoreRNG& g, double loc, double scale, double* out, uint64 n);
 TARN_RNG_EXPORT errorID gumbel(CoreRNG& g, double loc, double scale, double* out, uint64 n);
+// Inversion; a >= 0, a = 0 the point mass at 0 (nothing drawn).
 TARN_RNG_EXPORT errorID weibull(CoreRNG& g, double a, double* out, uint64 n);
 TARN_RNG_EXPORT errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n);
-// Lomax (Pareto II), as numpy's.
+// Lomax (Pareto II), as numpy's; a > 0.
 TARN_RNG_EXPORT errorID pareto(CoreRNG& g, double a, double* out, uint64 n);
+// [0, 1], both ends closed; a > 0.
 TARN_RNG_EXPORT errorID power(CoreRNG& g, double a, double* out, uint64 n);
+// [left, right], both ends closed; left <= mode <= right, left < right,
+// right - left finite.
 TARN_RNG_EXPORT errorID triangular(CoreRNG& g, double left, double mode, double right, double* out,
                                    uint64 n);
+// Michael, Schucany and Haas; (0, +inf], an underflow gives 2^-1074.
 TARN_RNG_EXPORT errorID wald(CoreRNG& g, double mean, double scale, double* out, uint64 n);
+// Best and Fisher's rejection, exact for every kappa >= 0 (0: uniform);
+// [-pi, pi] with pi the double nearest it; at most 5.39 deviates per value
+// on average.
 TARN_RNG_EXPORT errorID vonMises(CoreRNG& g, double mu, double kappa, double* out, uint64 n);
-// [0, 1) in multiples of 2^-24.
+// [0, 1) in multiples of 2^-24: the leading 24 bits of each deviate's word
+// (wordOf(u) >> 8).
 TARN_RNG_EXPORT errorID uniformFloat(CoreRNG& g, float* out, uint64 n);
+// The nearest float to each of normal(g, out, n)'s values.
 TARN_RNG_EXPORT errorID normalFloat(CoreRNG& g, float* out, uint64 n);
 
 // --- Continuous: exponential and gamma families ---------------------------

@@ -7,8 +7,8 @@
 // same deviates as normal(g, out, n); standardCauchy is a ratio of two of
 // them; wald is Michael, Schucany and Haas (1976): a normal, then one
 // deviate; vonMises is Best and Fisher (1979)'s wrapped-Cauchy rejection,
-// its angle from the tangent of the half angle so that it stays exact for
-// every kappa. docs/distributions.md states each one to the bit.
+// its angle from the tangent of the half angle (no trigonometry but one
+// atan2 per value) so that it stays exact for every kappa. docs/distributions.md states each one to the bit.
 //
 // Where a logarithm or a division meets a deviate, positive() (1 - u, in
 // (0, 1]) or open() (u with 0.0 read as 2^-54) keeps it finite on the
@@ -27,6 +27,10 @@ namespace tarn_rng {
 namespace {
 
 using detail::DeviateSource;
+
+// DeviateSource's positive() and open() on a deviate already drawn.
+double positiveOf(double u) { return 1.0 - u; }
+double openOf(double u) { return u > 0.0 ? u : 0x1p-54; }
 
 // 0x400921FB54442D18, the double nearest pi, and twice it (exact).
 constexpr double PI = 0x1.921fb54442d18p+1;
@@ -48,6 +52,15 @@ void fill(CoreRNG& g, T* out, uint64 n, uint64 perOutput, Draw draw) {
   assert(source.drained());
 }
 
+// Inversion: exactly one deviate per value, so the deviates go straight into
+// out and are turned into values in place (through a block for floats).
+template <class Map>
+void fillByInversion(CoreRNG& g, double* out, uint64 n, Map map) {
+  if (n == 0) return;
+  g.randu(out, n);
+  for (uint64 i = 0; i < n; ++i) out[i] = map(out[i]);
+}
+
 // A standard exponential by inversion, +0 (not -0) at 1 - u = 1.
 double exponentialOf(double w) { return 0.0 - detail::samplerLog(w); }
 
@@ -61,16 +74,22 @@ double exponentialOf(double w) { return 0.0 - detail::samplerLog(w); }
 // where Best and Fisher's cos/acos form collapses to theta = 0 and never
 // accepts. Any rho gives the exact distribution; theirs maximises the
 // acceptance, which never falls below 0.657.
+//
+// phi / 2 is the direction of a point uniform in the half disk x >= 0
+// (rejection from the square, pi/4 of the pairs kept): only the ratio of its
+// coordinates enters, so there is no sine or cosine to compute.
 struct VonMisesEnvelope {
-  double eps;  // (1 - rho) / (1 + rho), in (0, 1]
-  double a;    // kappa (r - 1) = kappa (1 - rho)^2 / (2 rho), in [1/2, 1]
+  double eps;         // (1 - rho) / (1 + rho), in (0, 1]
+  double eps2;        // eps^2
+  double twoKappaE2;  // 2 kappa eps^2
+  double a;           // kappa (r - 1) = 2 kappa eps^2 / (1 - eps^2), in [1/2, 1]
 };
 
 VonMisesEnvelope vonMisesEnvelope(double kappa) {
   if (kappa >= 0x1p60) {
     // eps = 1 / (2 sqrt(kappa)) + O(1 / kappa), a = 1/2 + O(1 / kappa): the
     // terms left out are below half an ulp.
-    return {0.5 / std::sqrt(kappa), 0.5};
+    return {0.5 / std::sqrt(kappa), 0.25 / kappa, 0.5, 0.5};
   }
   const double s = std::sqrt(1.0 + (4.0 * kappa) * kappa);  // sqrt(1 + 4 kappa^2)
   const double tau = 1.0 + s;
@@ -81,34 +100,42 @@ VonMisesEnvelope vonMisesEnvelope(double kappa) {
     const double m = (tau + tau) / ((s + 1.0) * (tau + q));
     const double rho = kappa * m;
     const double oneMinus = 1.0 - rho;
-    return {oneMinus / (1.0 + rho), (oneMinus * oneMinus) / (m + m)};
+    const double eps = oneMinus / (1.0 + rho);
+    const double eps2 = eps * eps;
+    return {eps, eps2, (kappa + kappa) * eps2, (oneMinus * oneMinus) / (m + m)};
   }
   // 1 - rho and 1 + rho times 2 kappa, without the cancellation of 1 - rho
   // near rho = 1: 2 kappa - tau = -1 - 1 / (s + 2 kappa).
   const double numerator = (q - 1.0) - 1.0 / (s + (kappa + kappa));
   const double denominator = (((kappa + kappa) + 1.0) + s) - q;
   const double eps = numerator / denominator;
-  return {eps, ((kappa + kappa) * (eps * eps)) / ((1.0 - eps) * (1.0 + eps))};
+  const double eps2 = eps * eps;
+  const double twoKappaE2 = (kappa + kappa) * eps2;
+  return {eps, eps2, twoKappaE2, twoKappaE2 / ((1.0 - eps) * (1.0 + eps))};
 }
 
-// One angle of von Mises (0, kappa): two deviates per attempt.
-double vonMisesAngle(DeviateSource& source, double kappa, const VonMisesEnvelope& e) {
+// One angle of von Mises (0, kappa).
+double vonMisesAngle(DeviateSource& source, const VonMisesEnvelope& e) {
   for (;;) {
-    const double v = source.uniform() - 0.5;  // phi / (2 pi), in [-1/2, 1/2)
-    const double sine = detail::samplerSinPi(v);
-    const double cosine = detail::samplerCosPi(v);  // >= 0
-    const double y = e.eps * sine;
-    const double yy = y * y;
-    // sin^2(theta / 2) = y^2 / (cos^2 + y^2); the denominator is > 0.
-    const double half = yy / ((cosine * cosine) + yy);
-    const double c = e.a + kappa * (half + half);
+    double x, y, xx, yy;
+    do {
+      x = source.uniform();
+      const double t = source.uniform();
+      y = (t + t) - 1.0;
+      xx = x * x;
+      yy = y * y;
+    } while (!(xx + yy <= 1.0 && xx + yy > 0.0));
+    // 2 kappa sin^2(theta / 2) = 2 kappa eps^2 y^2 / (x^2 + eps^2 y^2), with
+    // kappa eps^2 (about 1/4 for large kappa) taken whole so that nothing
+    // underflows; x = 0 with eps^2 y^2 underflowed gives +inf, rejected.
+    const double c = e.a + e.twoKappaE2 * (yy / (xx + e.eps2 * yy));
     const double u = source.open();
     // The squeeze c (2 - c) <= c e^(1 - c), then the test itself. From c =
     // 2^20 on, log(c / u) + 1 - c < 0 for every u >= 2^-64: rejected without
     // the logarithm (and without inf - inf once c overflows).
     if (c * (2.0 - c) > u ||
         (c < 0x1p20 && (detail::samplerLog(c / u) + 1.0) - c >= 0.0)) {
-      return 2.0 * detail::samplerAtan2(y, cosine);  // in [-pi, pi]
+      return 2.0 * detail::samplerAtan2(e.eps * y, x);  // in [-pi, pi]
     }
   }
 }
@@ -161,8 +188,8 @@ errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n) {
   if (!finite(low) || !finite(high) || !(high >= low)) return invalidArgument;
   const double width = high - low;
   if (!finite(width)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double x = low + width * s.uniform();
+  fillByInversion(g, out, n, [&](double u) {
+    const double x = low + width * u;
     return x > high ? high : x;  // a guard: width and the sum are both rounded
   });
   return noError;
@@ -196,19 +223,21 @@ errorID standardCauchy(CoreRNG& g, double* out, uint64 n) {
 
 errorID laplace(CoreRNG& g, double loc, double scale, double* out, uint64 n) {
   if (!finite(loc) || !scaleOk(scale)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double u = s.open();
-    if (u < 0.5) return loc + scale * detail::samplerLog(u + u);
-    const double w = 1.0 - u;  // exact for u >= 1/2
-    return loc - scale * detail::samplerLog(w + w);
+  fillByInversion(g, out, n, [&](double deviate) {
+    const double u = openOf(deviate);
+    // w = min(u, 1 - u) and the sign of 1/2 - u, without a branch on what
+    // is a coin flip; 1 - u is exact wherever it is the smaller.
+    const double t = 1.0 - u;
+    const double w = std::fmin(u, t);  // neither is NaN
+    return loc + std::copysign(scale, 0.5 - u) * detail::samplerLog(w + w);
   });
   return noError;
 }
 
 errorID logistic(CoreRNG& g, double loc, double scale, double* out, uint64 n) {
   if (!finite(loc) || !scaleOk(scale)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double u = s.open();
+  fillByInversion(g, out, n, [&](double deviate) {
+    const double u = openOf(deviate);
     return loc + scale * detail::samplerLog(u / (1.0 - u));
   });
   return noError;
@@ -216,8 +245,8 @@ errorID logistic(CoreRNG& g, double loc, double scale, double* out, uint64 n) {
 
 errorID gumbel(CoreRNG& g, double loc, double scale, double* out, uint64 n) {
   if (!finite(loc) || !scaleOk(scale)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double e = 0.0 - detail::samplerLog(s.open());  // > 0: u < 1
+  fillByInversion(g, out, n, [&](double u) {
+    const double e = 0.0 - detail::samplerLog(openOf(u));  // > 0: u < 1
     return loc - scale * detail::samplerLog(e);
   });
   return noError;
@@ -230,15 +259,15 @@ errorID weibull(CoreRNG& g, double a, double* out, uint64 n) {
     return noError;
   }
   const double inverse = 1.0 / a;
-  fill(g, out, n, 1,
-       [&](DeviateSource& s) { return detail::samplerPow(exponentialOf(s.positive()), inverse); });
+  fillByInversion(g, out, n,
+                  [&](double u) { return detail::samplerPow(exponentialOf(positiveOf(u)), inverse); });
   return noError;
 }
 
 errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n) {
   if (!scaleOk(scale)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double e = exponentialOf(s.positive());
+  fillByInversion(g, out, n, [&](double u) {
+    const double e = exponentialOf(positiveOf(u));
     return scale * std::sqrt(e + e);
   });
   return noError;
@@ -246,15 +275,15 @@ errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n) {
 
 errorID pareto(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
-  fill(g, out, n, 1,
-       [&](DeviateSource& s) { return detail::samplerExpm1(exponentialOf(s.positive()) / a); });
+  fillByInversion(g, out, n,
+                  [&](double u) { return detail::samplerExpm1(exponentialOf(positiveOf(u)) / a); });
   return noError;
 }
 
 errorID power(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
   const double inverse = 1.0 / a;
-  fill(g, out, n, 1, [&](DeviateSource& s) { return detail::samplerPow(s.uniform(), inverse); });
+  fillByInversion(g, out, n, [&](double u) { return detail::samplerPow(u, inverse); });
   return noError;
 }
 
@@ -266,8 +295,7 @@ errorID triangular(CoreRNG& g, double left, double mode, double right, double* o
   // Fractions of the base, so that no product of two widths can overflow.
   const double leftFraction = (mode - left) / base;
   const double rightFraction = (right - mode) / base;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    const double u = s.uniform();
+  fillByInversion(g, out, n, [&](double u) {
     double x;
     if (u <= leftFraction) {
       x = left + base * std::sqrt(u * leftFraction);
@@ -293,17 +321,21 @@ errorID vonMises(CoreRNG& g, double mu, double kappa, double* out, uint64 n) {
   if (!finite(mu) || !scaleOk(kappa)) return invalidArgument;
   const double center = wrapAngle(std::fmod(mu, TWO_PI));  // fmod is exact
   const VonMisesEnvelope envelope = vonMisesEnvelope(kappa);
-  fill(g, out, n, 2, [&](DeviateSource& s) {
-    return wrapAngle(center + vonMisesAngle(s, kappa, envelope));
+  fill(g, out, n, 3, [&](DeviateSource& s) {
+    return wrapAngle(center + vonMisesAngle(s, envelope));
   });
   return noError;
 }
 
 errorID uniformFloat(CoreRNG& g, float* out, uint64 n) {
-  fill(g, out, n, 1, [&](DeviateSource& s) {
+  double block[256];
+  for (uint64 done = 0; done < n;) {
+    const uint64 m = n - done < 256 ? n - done : 256;
+    g.randu(block, m);
     // The word's leading 24 bits: exact as a float, and so is the product.
-    return static_cast<float>(wordOf(s.uniform()) >> 8) * 0x1p-24f;
-  });
+    for (uint64 i = 0; i < m; ++i) out[done + i] = static_cast<float>(wordOf(block[i]) >> 8) * 0x1p-24f;
+    done += m;
+  }
   return noError;
 }
 

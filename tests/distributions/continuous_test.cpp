@@ -179,23 +179,26 @@ bool inSupport(const Case& c, double x) {
   return true;  // the real line, +-inf at extreme parameters
 }
 
-// Hands out a fixed cycle of deviates: 0.0, the largest deviate below 1 and
-// a few between, so every clamp and every replacement of 0.0 is reached.
+// Hands out 0.0, the largest deviate below 1 and other extremes as every
+// third deviate, the others from a small LCG, so that every clamp and every
+// replacement of 0.0 is reached while rejection loops still end.
 class Scripted : public CoreRNG {
  public:
-  void reset(uint32) override { at_ = 0; }
+  void reset(uint32) override {
+    at_ = 0;
+    lcg_ = 1;
+  }
   void randu(double* out, uint64 n) override {
-    static const double cycle[] = {0.0,  0x1.fffffffffffffp-1, 0.5, 0x1p-53, 0.25,
-                                   0.75, 0.0,                 0.4, 0.999,   0x1p-30,
-                                   0.6,  0.1};
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = cycle[at_];
-      at_ = (at_ + 1) % (sizeof cycle / sizeof cycle[0]);
+    static const double extremes[] = {0.0, 0x1.fffffffffffffp-1, 0x1p-53, 0.5, 0.0, 0x1p-30, 0.25};
+    for (uint64 i = 0; i < n; ++i, ++at_) {
+      lcg_ = lcg_ * 6364136223846793005u + 1442695040888963407u;
+      out[i] = at_ % 3 == 0 ? extremes[(at_ / 3) % 7] : static_cast<double>(lcg_ >> 11) * 0x1p-53;
     }
   }
 
  private:
-  unsigned at_ = 0;
+  uint64 at_ = 0;
+  uint64 lcg_ = 1;
 };
 
 TEST(ContinuousSupports, HoldAtTheEndsOfTheDomains) {
