@@ -120,31 +120,54 @@ TARN_RNG_EXPORT errorID multivariateHypergeometric(CoreRNG& g, const uint64* col
 
 // --- Categories, sampling, multivariate normal -----------------------------
 // Categories 0..k-1 with the given non-negative weights (not necessarily
-// normalised), O(1) per draw after an O(k) set-up. A value type: build it
-// once and share it read-only between threads.
+// normalised), O(1) per draw after an O(k) set-up: Walker's alias method on
+// integer masses that sum to 2^64, in a power-of-two number of columns, so
+// that one 32-bit word picks column and coin exactly (a second word only
+// when the coin ties the threshold's leading bits). A value type: build it
+// once and read it from several threads at once.
 class TARN_RNG_EXPORT DiscreteTable {
  public:
   DiscreteTable() = default;
   // The number of categories; 0 for a default-constructed table.
-  uint64 size() const { return static_cast<uint64>(alias_.size()); }
+  uint64 size() const { return size_; }
 
  private:
   friend TARN_RNG_EXPORT errorID makeDiscreteTable(const double* weights, uint64 k,
                                                    DiscreteTable& out);
   friend TARN_RNG_EXPORT errorID discrete(CoreRNG& g, const DiscreteTable& t, uint64* out,
                                           uint64 n);
-  std::vector<uint64> threshold_;
-  std::vector<uint64> alias_;
+  // A column's threshold is high * 2^32 + low[column] of its capacity
+  // 2^(64 - columnBits_): below it the column's own category, else alias.
+  struct Column {
+    uint32 high;
+    uint32 alias;
+  };
+  std::vector<Column> columns_;
+  std::vector<uint32> low_;
+  uint64 size_ = 0;
+  unsigned columnBits_ = 0;
 };
+// k in 1..2^32 weights, finite and non-negative, not all zero; otherwise
+// invalidArgument and out is left as it was.
 TARN_RNG_EXPORT errorID makeDiscreteTable(const double* weights, uint64 k, DiscreteTable& out);
+// A category per value, never one of weight zero; invalidArgument for a
+// default-constructed table.
 TARN_RNG_EXPORT errorID discrete(CoreRNG& g, const DiscreteTable& t, uint64* out, uint64 n);
-// n rows of dim: mean + L z, L the lower factor of the row-major cov.
+// n rows of dim: mean + L z, L the lower Cholesky factor of the row-major
+// cov (zero columns where cov is singular), z the next dim values of
+// normal(g, ...) for each row. A cov not symmetric or not positive
+// semi-definite within the documented tolerance is invalidArgument.
 TARN_RNG_EXPORT errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov,
                                            uint64 dim, double* out, uint64 n);
-// k distinct values of 0..population-1, in draw order.
+// k distinct values of 0..population-1, in draw order: the first k places of
+// a Fisher-Yates shuffle from the front, place i swapped with place
+// i + uniformInt(g, population - i). k > population is invalidArgument.
 TARN_RNG_EXPORT errorID sampleWithoutReplacement(CoreRNG& g, uint64 population, uint64 k,
                                                  uint64* out);
-// k distinct values of 0..population-1, weighted, the first pick first.
+// k distinct values of 0..population-1, weighted, the first pick first, in
+// the order of successive sampling (each next pick in proportion to the
+// weights not yet picked), by exponential keys. k larger than the number of
+// positive weights is invalidArgument.
 TARN_RNG_EXPORT errorID sampleWeightedWithoutReplacement(CoreRNG& g, const double* weights,
                                                          uint64 population, uint64 k,
                                                          uint64* out);
