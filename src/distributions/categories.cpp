@@ -58,6 +58,27 @@ int binaryExponent(double x) {
   return static_cast<int>((detail::bitsOf(x) >> 52) & 0x7FF) - 1023 - below;
 }
 
+// 2^n for n in -1074..1023, subnormal below -1022.
+double powerOfTwo(int n) {
+  return n >= -1022 ? detail::doubleOf(static_cast<uint64>(n + 1023) << 52)
+                    : detail::doubleOf(uint64{1} << (n + 1074));
+}
+
+// x 2^n for the n that brings a largest value of 2^-n.. into [1, 2) or
+// [1, 4): (x a) b, with b = 1 unless n > 1023. Scaling up is exact;
+// scaling down is exact or rounds once where x 2^n falls below 2^-1022,
+// as ldexp would, without its call.
+class Scale {
+ public:
+  explicit Scale(int n)
+      : a_(powerOfTwo(n > 1023 ? 1023 : n)), b_(powerOfTwo(n > 1023 ? n - 1023 : 0)) {}
+  double operator()(double x) const { return (x * a_) * b_; }
+
+ private:
+  double a_;
+  double b_;
+};
+
 // ---------------------------------------------------------------------------
 // discrete
 
@@ -72,13 +93,13 @@ constexpr uint64 MAX_CATEGORIES = uint64{1} << 32;
 // rounding of W and of every quotient ends up there, where it is smallest
 // relative to the mass.
 std::vector<uint64> massesOf(const double* weights, uint64 k, uint64 largestAt, uint64 columns) {
-  const int e = binaryExponent(weights[largestAt]);
+  const Scale scale(-binaryExponent(weights[largestAt]));
   // Neumaier's compensated sum: W within a few units of the last place for
   // any k, which keeps the others' masses below 2^64 together.
   double sum = 0.0;
   double carry = 0.0;
   for (uint64 i = 0; i < k; ++i) {
-    const double w = std::ldexp(weights[i], -e);
+    const double w = scale(weights[i]);
     const double t = sum + w;
     carry += sum >= w ? (sum - t) + w : (w - t) + sum;
     sum = t;
@@ -88,7 +109,7 @@ std::vector<uint64> massesOf(const double* weights, uint64 k, uint64 largestAt, 
   uint64 others = 0;
   for (uint64 i = 0; i < k; ++i) {
     if (i == largestAt) continue;
-    const double p = std::ldexp(weights[i], -e) / total;
+    const double p = scale(weights[i]) / total;
     assert(p < 0.75);
     mass[i] = static_cast<uint64>(p * 0x1p64);
     assert(others + mass[i] >= others);
@@ -131,25 +152,32 @@ errorID makeDiscreteTable(const double* weights, uint64 k, DiscreteTable& out) {
     // above it (large), which becomes its alias and gives up the
     // difference; the masses sum to columns * capacity exactly, so the
     // small list runs out last and every large one left holds capacity.
-    std::vector<uint32> small, large;
+    // The two lists are stacks in one array, small from the front and
+    // large from the back: together they never hold more than the columns.
+    std::vector<uint32> work(columns);
+    uint64 small = 0;
+    uint64 large = columns;
     for (uint64 j = 0; j < columns; ++j) {
-      (mass[j] < capacity ? small : large).push_back(static_cast<uint32>(j));
+      if (mass[j] < capacity) {
+        work[small++] = static_cast<uint32>(j);
+      } else {
+        work[--large] = static_cast<uint32>(j);
+      }
     }
-    while (!small.empty() && !large.empty()) {
-      const uint32 s = small.back();
-      small.pop_back();
-      const uint32 l = large.back();
+    while (small > 0 && large < columns) {
+      const uint32 s = work[--small];
+      const uint32 l = work[large];
       set(s, mass[s], l);
       mass[l] -= capacity - mass[s];
       if (mass[l] < capacity) {
-        large.pop_back();
-        small.push_back(l);
+        ++large;
+        work[small++] = l;
       }
     }
-    assert(small.empty());
-    for (const uint32 l : large) {
-      assert(mass[l] == capacity);
-      set(l, capacity, l);
+    assert(small == 0);
+    for (; large < columns; ++large) {
+      assert(mass[work[large]] == capacity);
+      set(work[large], capacity, work[large]);
     }
   }
   t.size_ = k;
@@ -172,7 +200,10 @@ errorID discrete(CoreRNG& g, const DiscreteTable& t, uint64* out, uint64 n) {
     const uint32 j = static_cast<uint32>((uint64{w} << c) >> 32);
     const uint32 r = w & coinMask;
     const DiscreteTable::Column column = columns[j];
-    uint64 value = r < column.high ? j : column.alias;
+    // The coin is a fair one: selected by a mask, not a branch that would
+    // be mispredicted half the time.
+    const uint32 own = 0 - static_cast<uint32>(r < column.high);
+    uint32 value = column.alias ^ ((column.alias ^ j) & own);
     if (r == column.high) value = wordOf(source.uniform()) < low[j] ? j : column.alias;
     out[i] = value;
     source.finishedOne();
@@ -208,7 +239,8 @@ bool lowerFactor(const double* cov, uint64 dim, std::vector<double>& factor) {
     const int e = binaryExponent(largest);
     half = e >= 0 ? e / 2 : -((1 - e) / 2);
   }
-  const auto a = [&](uint64 i, uint64 j) { return std::ldexp(cov[i * dim + j], -2 * half); };
+  const Scale down(-2 * half), up(half);
+  const auto a = [&](uint64 i, uint64 j) { return down(cov[i * dim + j]); };
   for (uint64 i = 1; i < dim; ++i) {
     for (uint64 j = 0; j < i; ++j) {
       const double d = a(i, j) - a(j, i);
@@ -239,7 +271,7 @@ bool lowerFactor(const double* cov, uint64 dim, std::vector<double>& factor) {
   }
   factor.assign(dim * dim, 0.0);
   for (uint64 j = 0; j < dim; ++j) {
-    for (uint64 i = j; i < dim; ++i) factor[j * dim + i] = std::ldexp(l[i * dim + j], half);
+    for (uint64 i = j; i < dim; ++i) factor[j * dim + i] = up(l[i * dim + j]);
   }
   return true;
 }
@@ -396,7 +428,7 @@ errorID sampleWeightedWithoutReplacement(CoreRNG& g, const double* weights, uint
   // The weights scaled by one power of two, the largest in [1, 2), so that
   // no key overflows for weights within 2^1000 of the largest; a key is
   // log(u) / w in [-inf, 0), never NaN, as u is in (0, 1).
-  const int e = binaryExponent(largest);
+  const Scale scale(-binaryExponent(largest));
   struct Keyed {
     double key;
     uint64 index;
@@ -411,7 +443,7 @@ errorID sampleWeightedWithoutReplacement(CoreRNG& g, const double* weights, uint
   detail::DeviateSource source(g, positive);
   for (uint64 i = 0; i < population; ++i) {
     if (!(weights[i] > 0.0)) continue;
-    const Keyed c{detail::samplerLog(source.open()) / std::ldexp(weights[i], -e), i};
+    const Keyed c{detail::samplerLog(source.open()) / scale(weights[i]), i};
     source.finishedOne();
     if (best.size() < k) {
       best.push_back(c);
