@@ -323,18 +323,61 @@ errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, ui
 // ---------------------------------------------------------------------------
 // sampleWithoutReplacement
 
+namespace {
+
+// uniformInt(g, n) for n in 1..2^64-1, word for word, on words read through
+// a DeviateSource so that a run of them costs no call per word.
+uint32 wordFrom(detail::DeviateSource& source) { return wordOf(source.uniform()); }
+
+// The 128-bit product a * b as (high, low) halves, from 32-bit pieces.
+void multiply(uint64 a, uint64 b, uint64& high, uint64& low) {
+  const uint64 a0 = a & 0xFFFFFFFF, a1 = a >> 32;
+  const uint64 b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const uint64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const uint64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  low = (middle << 32) | (p00 & 0xFFFFFFFF);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+uint64 uniformBelow(detail::DeviateSource& source, uint64 n) {
+  if (n <= (uint64{1} << 32)) {
+    uint64 x = wordFrom(source) * n;
+    if (static_cast<uint32>(x) < n) {
+      const uint64 t = ((uint64{1} << 32) - n) % n;
+      while (static_cast<uint32>(x) < t) x = wordFrom(source) * n;
+    }
+    return x >> 32;
+  }
+  const auto word64 = [&source] {
+    const uint64 high = wordFrom(source);
+    return (high << 32) | wordFrom(source);
+  };
+  uint64 high, low;
+  multiply(word64(), n, high, low);
+  if (low < n) {
+    const uint64 t = (0 - n) % n;
+    while (low < t) multiply(word64(), n, high, low);
+  }
+  return high;
+}
+
+}  // namespace
+
 namespace detail {
 
 void partialShuffleDense(CoreRNG& g, uint64 population, uint64 k, uint64* out) {
   assert(k >= 1 && k <= population);
   std::vector<uint64> place(population);
   for (uint64 i = 0; i < population; ++i) place[i] = i;
+  DeviateSource source(g, k);
   for (uint64 i = 0; i < k; ++i) {
     // Place i is never read again: out[i] takes the swap's other half.
-    const uint64 j = i + uniformInt(g, population - i);
+    const uint64 j = i + uniformBelow(source, population - i);
     out[i] = place[j];
     place[j] = place[i];
+    source.finishedOne();
   }
+  assert(source.drained());
 }
 
 namespace {
@@ -377,18 +420,26 @@ class DisplacedPlaces {
 
 void partialShuffleSparse(CoreRNG& g, uint64 population, uint64 k, uint64* out) {
   assert(k >= 1 && k <= population);
-  DisplacedPlaces places(k);
+  // The first k places, which the shuffle reads in turn, in an array; the
+  // places beyond, which only a swap reaches, in the map.
+  std::vector<uint64> front(k);
+  for (uint64 i = 0; i < k; ++i) front[i] = i;
+  DisplacedPlaces beyond(k);
+  DeviateSource source(g, k);
   for (uint64 i = 0; i < k; ++i) {
-    const uint64 j = i + uniformInt(g, population - i);
-    const uint64 atI = places.valueAt(places.find(i), i);
-    if (j == i) {
-      out[i] = atI;
-      continue;
+    const uint64 j = i + uniformBelow(source, population - i);
+    source.finishedOne();
+    const uint64 atI = front[i];
+    if (j < k) {
+      out[i] = front[j];
+      front[j] = atI;
+    } else {
+      const std::size_t slot = beyond.find(j);
+      out[i] = beyond.valueAt(slot, j);
+      beyond.write(slot, j, atI);
     }
-    const std::size_t slotJ = places.find(j);
-    out[i] = places.valueAt(slotJ, j);
-    places.write(slotJ, j, atI);
   }
+  assert(source.drained());
 }
 
 }  // namespace detail

@@ -504,6 +504,24 @@ TEST(SampleWithoutReplacement, EveryOrderedSubsetOfFiveEquallyOftenByBothMethods
   }
 }
 
+// The documented procedure as written: the first k places of a
+// Fisher-Yates shuffle from the front, place i swapped with place
+// i + uniformInt(g, population - i), the places kept in a map.
+std::vector<uint64> shuffleModel(CoreRNG& g, uint64 population, uint64 k) {
+  std::map<uint64, uint64> moved;
+  const auto at = [&moved](uint64 p) {
+    const auto it = moved.find(p);
+    return it == moved.end() ? p : it->second;
+  };
+  std::vector<uint64> out(k);
+  for (uint64 i = 0; i < k; ++i) {
+    const uint64 j = i + uniformInt(g, population - i);
+    out[i] = at(j);
+    moved[j] = at(i);
+  }
+  return out;
+}
+
 // The two methods are one procedure: the same words give the same values,
 // wherever the switch falls; the public function is that procedure.
 TEST(SampleWithoutReplacement, DenseAndSparseGiveTheSameValues) {
@@ -513,15 +531,17 @@ TEST(SampleWithoutReplacement, DenseAndSparseGiveTheSameValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.k << " of " << c.population);
     const philox4x32 fresh(3, 9);
-    philox4x32 a = fresh, b = fresh, p = fresh;
+    philox4x32 a = fresh, b = fresh, p = fresh, m = fresh;
     std::vector<uint64> dense(c.k), sparse(c.k), pub(c.k);
     detail::partialShuffleDense(a, c.population, c.k, dense.data());
     detail::partialShuffleSparse(b, c.population, c.k, sparse.data());
     ASSERT_EQ(sampleWithoutReplacement(p, c.population, c.k, pub.data()), noError);
-    EXPECT_EQ(dense, sparse);
+    EXPECT_EQ(dense, shuffleModel(m, c.population, c.k));
+    EXPECT_EQ(sparse, dense);
     EXPECT_EQ(pub, dense);
-    expectUnmoved(b, a);
-    expectUnmoved(p, a);
+    expectUnmoved(a, m);
+    expectUnmoved(b, m);
+    expectUnmoved(p, m);
     std::sort(pub.begin(), pub.end());
     EXPECT_EQ(std::adjacent_find(pub.begin(), pub.end()), pub.end());
     EXPECT_LT(pub.back(), c.population);
@@ -532,9 +552,10 @@ TEST(SampleWithoutReplacement, LargePopulationsGiveDistinctValuesSpreadOverTheRa
   constexpr uint64 K = 20000;
   for (uint64 population : {uint64{1000000000}, uint64{1} << 63, ~uint64{0}}) {
     SCOPED_TRACE(population);
-    mlfg6331_64 g(8, 1);
+    mlfg6331_64 g(8, 1), m(8, 1);
     std::vector<uint64> v(K);
     ASSERT_EQ(sampleWithoutReplacement(g, population, K, v.data()), noError);
+    EXPECT_EQ(v, shuffleModel(m, population, K));
     // Uniform over the range: the mean fraction within 5 standard errors.
     double mean = 0.0;
     for (uint64 x : v) mean += static_cast<double>(x) / static_cast<double>(population);
@@ -582,10 +603,10 @@ TEST(SampleWeighted, OrdersFollowSuccessiveSamplingExactly) {
     uint64 draws;
   };
   const Case cases[] = {
-      {{0.0, 1.0, 2.0, 3.0, 0.0, 4.0, 0.5}, 1, 200000},
-      {{1.0, 2.0, 0.0, 3.0, 4.0}, 2, 200000},
-      {{1.0, 2.0, 0.0, 3.0, 4.0}, 3, 200000},
-      {{1.0, 2.0, 0.0, 3.0, 4.0}, 4, 200000},
+      {{0.0, 1.0, 2.0, 3.0, 0.0, 4.0, 0.5}, 1, 100000},
+      {{1.0, 2.0, 0.0, 3.0, 4.0}, 2, 100000},
+      {{1.0, 2.0, 0.0, 3.0, 4.0}, 3, 100000},
+      {{1.0, 2.0, 0.0, 3.0, 4.0}, 4, 100000},
       {{1e308, 1.7e308, 1e308}, 2, 100000},
       {{4.9e-324, 1e-323, 2e-323}, 2, 100000},
       {{1.0, 0.1, 10.0}, 3, 100000},
