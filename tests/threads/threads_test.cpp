@@ -6,6 +6,7 @@
 //   - objects built in their own threads, seeds and streams apart;
 //   - copies of one original, made at the same time in many threads;
 //   - a position moved between threads, as a State and as a checkpoint.
+// And one DiscreteTable read by every thread at once.
 // One object shared between threads without a lock is outside the rule.
 #include <gtest/gtest.h>
 
@@ -169,6 +170,24 @@ TYPED_TEST(Threads, PositionsHandedBetweenThreadsResumeExactly) {
   for (int t = 0; t < THREADS; ++t) {
     EXPECT_EQ(got[t], expected[(t + THREADS - 1) % THREADS]) << "thread " << t;
   }
+}
+
+// A draw reads its DiscreteTable and never writes it: one table shared by
+// every thread at once gives each what it gives one thread alone.
+TEST(SharedTable, OneDiscreteTableReadByEveryThreadAtOnce) {
+  std::vector<double> w(5000);
+  for (std::size_t i = 0; i < w.size(); ++i) w[i] = 1.0 + static_cast<double>(i % 13);
+  DiscreteTable table;
+  ASSERT_EQ(makeDiscreteTable(w.data(), w.size(), table), noError);
+  const auto draw = [&table](int t) {
+    philox4x32 g(300, static_cast<uint64>(t));
+    std::vector<uint64> v(VALUES);
+    return discrete(g, table, v.data(), v.size()) == noError ? v : std::vector<uint64>();
+  };
+  std::vector<std::vector<uint64>> expected;
+  for (int t = 0; t < THREADS; ++t) expected.push_back(draw(t));
+  const auto got = inThreads(draw);
+  for (int t = 0; t < THREADS; ++t) EXPECT_EQ(got[t], expected[t]) << "thread " << t;
 }
 
 }  // namespace
