@@ -284,7 +284,7 @@ constexpr uint64 NORMALS_PER_BLOCK = 4096;
 
 errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, uint64 dim,
                            double* out, uint64 n) {
-  if (dim > (uint64{1} << 32)) return invalidArgument;
+  if (dim >= (uint64{1} << 32)) return invalidArgument;  // dim * dim fits
   if (dim > 0 && (mean == nullptr || cov == nullptr)) return invalidArgument;
   for (uint64 i = 0; i < dim; ++i) {
     if (!isFinite(mean[i])) return invalidArgument;
@@ -300,21 +300,24 @@ errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, ui
 
   const uint64 blockRows = std::min(n, std::max<uint64>(1, NORMALS_PER_BLOCK / dim));
   std::vector<double> z(blockRows * dim);
+  // The sums in a row of their own, so that out is written once.
+  std::vector<double> sums(dim);
+  double* t = sums.data();
   for (uint64 row = 0; row < n; row += blockRows) {
     const uint64 rows = std::min(blockRows, n - row);
     normal(g, z.data(), rows * dim);
     for (uint64 r = 0; r < rows; ++r) {
       const double* zr = &z[r * dim];
-      double* x = out + (row + r) * dim;
-      // Column by column, each x[i] summing its terms in the order of j.
+      // Column by column, each t[i] summing its terms in the order of j.
       const double z0 = zr[0];
-      for (uint64 i = 0; i < dim; ++i) x[i] = factor[i] * z0;
+      for (uint64 i = 0; i < dim; ++i) t[i] = factor[i] * z0;
       for (uint64 j = 1; j < dim; ++j) {
         const double zj = zr[j];
         const double* column = &factor[j * dim];
-        for (uint64 i = j; i < dim; ++i) x[i] = x[i] + column[i] * zj;
+        for (uint64 i = j; i < dim; ++i) t[i] = t[i] + column[i] * zj;
       }
-      for (uint64 i = 0; i < dim; ++i) x[i] = mean[i] + x[i];
+      double* x = out + (row + r) * dim;
+      for (uint64 i = 0; i < dim; ++i) x[i] = mean[i] + t[i];
     }
   }
   return noError;
