@@ -64,10 +64,10 @@ double powerOfTwo(int n) {
                     : detail::doubleOf(uint64{1} << (n + 1074));
 }
 
-// x 2^n for the n that brings a largest value of 2^-n.. into [1, 2) or
-// [1, 4): (x a) b, with b = 1 unless n > 1023. Scaling up is exact;
-// scaling down is exact or rounds once where x 2^n falls below 2^-1022,
-// as ldexp would, without its call.
+// x 2^n for n in -1023..1074, the powers that bring the largest of a set
+// of finite doubles into [1, 2) or [1, 4): (x a) b, with b = 1 unless
+// n > 1023. Scaling up is exact; scaling down is exact or rounds once
+// where x 2^n falls below 2^-1022, as ldexp would, without its call.
 class Scale {
  public:
   explicit Scale(int n)
@@ -269,9 +269,10 @@ bool lowerFactor(const double* cov, uint64 dim, std::vector<double>& factor) {
       }
     }
   }
-  factor.assign(dim * dim, 0.0);
-  for (uint64 j = 0; j < dim; ++j) {
-    for (uint64 i = j; i < dim; ++i) factor[j * dim + i] = up(l[i * dim + j]);
+  // Packed by rows: row i, L_i0 .. L_ii, at i (i + 1) / 2.
+  factor.resize(dim * (dim + 1) / 2);
+  for (uint64 i = 0, at = 0; i < dim; ++i) {
+    for (uint64 j = 0; j <= i; ++j) factor[at++] = up(l[i * dim + j]);
   }
   return true;
 }
@@ -300,24 +301,21 @@ errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, ui
 
   const uint64 blockRows = std::min(n, std::max<uint64>(1, NORMALS_PER_BLOCK / dim));
   std::vector<double> z(blockRows * dim);
-  // The sums in a row of their own, so that out is written once.
-  std::vector<double> sums(dim);
-  double* t = sums.data();
   for (uint64 row = 0; row < n; row += blockRows) {
     const uint64 rows = std::min(blockRows, n - row);
     normal(g, z.data(), rows * dim);
     for (uint64 r = 0; r < rows; ++r) {
       const double* zr = &z[r * dim];
-      // Column by column, each t[i] summing its terms in the order of j.
-      const double z0 = zr[0];
-      for (uint64 i = 0; i < dim; ++i) t[i] = factor[i] * z0;
-      for (uint64 j = 1; j < dim; ++j) {
-        const double zj = zr[j];
-        const double* column = &factor[j * dim];
-        for (uint64 i = j; i < dim; ++i) t[i] = t[i] + column[i] * zj;
-      }
       double* x = out + (row + r) * dim;
-      for (uint64 i = 0; i < dim; ++i) x[i] = mean[i] + t[i];
+      // Each sum in the order of j; the sums of a row are independent, so
+      // they overlap in the processor though each is a chain.
+      const double* l = factor.data();
+      for (uint64 i = 0; i < dim; ++i) {
+        double t = l[0] * zr[0];
+        for (uint64 j = 1; j <= i; ++j) t = t + l[j] * zr[j];
+        x[i] = mean[i] + t;
+        l += i + 1;
+      }
     }
   }
   return noError;
