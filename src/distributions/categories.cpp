@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "distributions/categories_sampling.h"
@@ -385,36 +386,39 @@ namespace {
 
 // The places a shuffle has written, by open addressing with linear probes
 // at a load of at most 1/2; every other place p still holds p. Places are
-// below population <= 2^64 - 1, so 2^64 - 1 marks an empty slot.
+// below population <= 2^64 - 1, so 2^64 - 1 marks an empty slot. The probes
+// read only the places, half the memory of places and values together.
 class DisplacedPlaces {
  public:
   explicit DisplacedPlaces(uint64 writes) {
     while ((uint64{1} << bits_) < 2 * writes) ++bits_;
-    slots_.assign(std::size_t{1} << bits_, Slot{EMPTY, 0});
+    places_.assign(std::size_t{1} << bits_, EMPTY);
+    // A value is read only where its place was written.
+    values_.reset(new uint64[std::size_t{1} << bits_]);
   }
 
   // The slot that holds place p, or the empty one where p would go.
   std::size_t find(uint64 p) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = places_.size() - 1;
     // Fibonacci hashing: the golden ratio's 64-bit fraction spreads the
     // top bits.
     std::size_t s = static_cast<std::size_t>((p * 0x9E3779B97F4A7C15) >> (64 - bits_));
-    while (slots_[s].place != EMPTY && slots_[s].place != p) s = (s + 1) & mask;
+    while (places_[s] != EMPTY && places_[s] != p) s = (s + 1) & mask;
     return s;
   }
   uint64 valueAt(std::size_t slot, uint64 p) const {
-    return slots_[slot].place == EMPTY ? p : slots_[slot].value;
+    return places_[slot] == EMPTY ? p : values_[slot];
   }
-  void write(std::size_t slot, uint64 p, uint64 value) { slots_[slot] = Slot{p, value}; }
+  void write(std::size_t slot, uint64 p, uint64 value) {
+    places_[slot] = p;
+    values_[slot] = value;
+  }
 
  private:
   static constexpr uint64 EMPTY = ~uint64{0};
-  struct Slot {
-    uint64 place;
-    uint64 value;
-  };
   unsigned bits_ = 4;
-  std::vector<Slot> slots_;
+  std::vector<uint64> places_;
+  std::unique_ptr<uint64[]> values_;
 };
 
 }  // namespace
