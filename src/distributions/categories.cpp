@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "distributions/categories_sampling.h"
@@ -64,10 +65,10 @@ double powerOfTwo(int n) {
                     : detail::doubleOf(uint64{1} << (n + 1074));
 }
 
-// x 2^n for the n that brings a largest value of 2^-n.. into [1, 2) or
-// [1, 4): (x a) b, with b = 1 unless n > 1023. Scaling up is exact;
-// scaling down is exact or rounds once where x 2^n falls below 2^-1022,
-// as ldexp would, without its call.
+// x 2^n for n in -1023..1074, the powers that bring the largest of a set
+// of finite doubles into [1, 2) or [1, 4): (x a) b, with b = 1 unless
+// n > 1023. Scaling up is exact; scaling down is exact or rounds once
+// where x 2^n falls below 2^-1022, as ldexp would, without its call.
 class Scale {
  public:
   explicit Scale(int n)
@@ -269,9 +270,10 @@ bool lowerFactor(const double* cov, uint64 dim, std::vector<double>& factor) {
       }
     }
   }
-  factor.assign(dim * dim, 0.0);
-  for (uint64 j = 0; j < dim; ++j) {
-    for (uint64 i = j; i < dim; ++i) factor[j * dim + i] = up(l[i * dim + j]);
+  // Packed by rows: row i, L_i0 .. L_ii, at i (i + 1) / 2.
+  factor.resize(dim * (dim + 1) / 2);
+  for (uint64 i = 0, at = 0; i < dim; ++i) {
+    for (uint64 j = 0; j <= i; ++j) factor[at++] = up(l[i * dim + j]);
   }
   return true;
 }
@@ -284,7 +286,7 @@ constexpr uint64 NORMALS_PER_BLOCK = 4096;
 
 errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, uint64 dim,
                            double* out, uint64 n) {
-  if (dim > (uint64{1} << 32)) return invalidArgument;
+  if (dim >= (uint64{1} << 32)) return invalidArgument;  // dim * dim fits
   if (dim > 0 && (mean == nullptr || cov == nullptr)) return invalidArgument;
   for (uint64 i = 0; i < dim; ++i) {
     if (!isFinite(mean[i])) return invalidArgument;
@@ -306,15 +308,15 @@ errorID multivariateNormal(CoreRNG& g, const double* mean, const double* cov, ui
     for (uint64 r = 0; r < rows; ++r) {
       const double* zr = &z[r * dim];
       double* x = out + (row + r) * dim;
-      // Column by column, each x[i] summing its terms in the order of j.
-      const double z0 = zr[0];
-      for (uint64 i = 0; i < dim; ++i) x[i] = factor[i] * z0;
-      for (uint64 j = 1; j < dim; ++j) {
-        const double zj = zr[j];
-        const double* column = &factor[j * dim];
-        for (uint64 i = j; i < dim; ++i) x[i] = x[i] + column[i] * zj;
+      // Each sum in the order of j; the sums of a row are independent, so
+      // they overlap in the processor though each is a chain.
+      const double* l = factor.data();
+      for (uint64 i = 0; i < dim; ++i) {
+        double t = l[0] * zr[0];
+        for (uint64 j = 1; j <= i; ++j) t = t + l[j] * zr[j];
+        x[i] = mean[i] + t;
+        l += i + 1;
       }
-      for (uint64 i = 0; i < dim; ++i) x[i] = mean[i] + x[i];
     }
   }
   return noError;
@@ -384,36 +386,39 @@ namespace {
 
 // The places a shuffle has written, by open addressing with linear probes
 // at a load of at most 1/2; every other place p still holds p. Places are
-// below population <= 2^64 - 1, so 2^64 - 1 marks an empty slot.
+// below population <= 2^64 - 1, so 2^64 - 1 marks an empty slot. The probes
+// read only the places, half the memory of places and values together.
 class DisplacedPlaces {
  public:
   explicit DisplacedPlaces(uint64 writes) {
     while ((uint64{1} << bits_) < 2 * writes) ++bits_;
-    slots_.assign(std::size_t{1} << bits_, Slot{EMPTY, 0});
+    places_.assign(std::size_t{1} << bits_, EMPTY);
+    // A value is read only where its place was written.
+    values_.reset(new uint64[std::size_t{1} << bits_]);
   }
 
   // The slot that holds place p, or the empty one where p would go.
   std::size_t find(uint64 p) const {
-    const std::size_t mask = slots_.size() - 1;
+    const std::size_t mask = places_.size() - 1;
     // Fibonacci hashing: the golden ratio's 64-bit fraction spreads the
     // top bits.
     std::size_t s = static_cast<std::size_t>((p * 0x9E3779B97F4A7C15) >> (64 - bits_));
-    while (slots_[s].place != EMPTY && slots_[s].place != p) s = (s + 1) & mask;
+    while (places_[s] != EMPTY && places_[s] != p) s = (s + 1) & mask;
     return s;
   }
   uint64 valueAt(std::size_t slot, uint64 p) const {
-    return slots_[slot].place == EMPTY ? p : slots_[slot].value;
+    return places_[slot] == EMPTY ? p : values_[slot];
   }
-  void write(std::size_t slot, uint64 p, uint64 value) { slots_[slot] = Slot{p, value}; }
+  void write(std::size_t slot, uint64 p, uint64 value) {
+    places_[slot] = p;
+    values_[slot] = value;
+  }
 
  private:
   static constexpr uint64 EMPTY = ~uint64{0};
-  struct Slot {
-    uint64 place;
-    uint64 value;
-  };
   unsigned bits_ = 4;
-  std::vector<Slot> slots_;
+  std::vector<uint64> places_;
+  std::unique_ptr<uint64[]> values_;
 };
 
 }  // namespace
