@@ -57,6 +57,10 @@ constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 inline double pow2(int e) { return doubleOf(static_cast<uint64_t>(e + 1023) << 52); }
 inline double absOf(double x) { return doubleOf(bitsOf(x) & 0x7FFFFFFFFFFFFFFFu); }
 inline bool isNegative(double x) { return (bitsOf(x) >> 63) != 0; }
+// v with its sign flipped where s is negative (no branch).
+inline double flipSignBy(double v, double s) {
+  return doubleOf(bitsOf(v) ^ (bitsOf(s) & 0x8000000000000000u));
+}
 inline double withSignOf(double magnitude, double sign) {
   return doubleOf((bitsOf(magnitude) & 0x7FFFFFFFFFFFFFFFu) | (bitsOf(sign) & 0x8000000000000000u));
 }
@@ -181,7 +185,8 @@ inline DD logParts(uint64_t u, int eShift) {
   double hi2;
   double e2;
   fastTwoSum(hi, -0.5 * t2, hi2, e2);
-  const double p = t2 * t * (LOG_P0 + t * (LOG_P1 + t * (LOG_P2 + t * (LOG_P3 + t * LOG_P4))));
+  // t^3 P(t) by Estrin's scheme: shorter dependency chains than Horner's.
+  const double p = (t2 * t) * ((LOG_P0 + t * LOG_P1) + t2 * ((LOG_P2 + t * LOG_P3) + t2 * LOG_P4));
   const double small = row.tail + ed * LOG_LN2_LO;
   return ddNormal(hi2, ((e1 + e2) + (small - 0.5 * t2e)) + p);
 }
@@ -236,7 +241,7 @@ inline DD log1pSmall(double x) {
   double hi;
   double e;
   fastTwoSum(x, -0.5 * x2, hi, e);
-  const double p = x2 * x * (LOG_P0 + x * (LOG_P1 + x * (LOG_P2 + x * (LOG_P3 + x * LOG_P4))));
+  const double p = (x2 * x) * ((LOG_P0 + x * LOG_P1) + x2 * ((LOG_P2 + x * LOG_P3) + x2 * LOG_P4));
   return ddNormal(hi, (e - 0.5 * x2e) + p);
 }
 
@@ -444,52 +449,48 @@ inline double sinOfReduced(unsigned n, const DD& r) {
 
 // ------------------------------------------------------------------ atan
 
-// atan(i/16) + atan t for |t| <= 1/32 + 2^-40: Taylor to t^13 (the first
-// term left out below 2^-74 of t), the low word of t through 1 - t^2.
-inline DD atanFromRow(unsigned i, DD t) {
+// base_q + sign_q (atan(i/16) + atan t), rounded, for |t| <= 1/32 + 2^-40
+// (atanTurns: the quadrants without branches on the data). atan t by Taylor
+// to t^13 (the first term left out below 2^-74 of t) in Estrin's order, the
+// low word of t through 1 - t^2.
+inline double atanTurned(unsigned q, unsigned i, DD t) {
   const double t2 = t.hi * t.hi;
+  const double t4 = t2 * t2;
   const double poly =
-      t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 * (1.0 / 13))))));
-  const DD at = ddNormal(t.hi, t.lo * (1.0 - t2) + t.hi * poly);
-  return ddAdd(DD{atanTable[i][0], atanTable[i][1]}, at);
-}
-
-// atan v for 0 <= v <= 1, v = vh + vl: with c = i/16 the nearest row,
-// atan v = atan c + atan((v - c)/(1 + v c)).
-inline DD atanUnit(double vh, double vl) {
-  const auto i = static_cast<unsigned>(vh * 16.0 + 0.5);
-  if (i == 0) return atanFromRow(0, DD{vh, vl});
-  const double c = static_cast<double>(i) * 0.0625;
-  const double num = vh - c;  // exact: vh within a factor 2 of c
-  double p;
-  double pe;
-  twoProduct(vh, c, p, pe);
+      t2 * (((-1.0 / 3 + t2 * (1.0 / 5)) + t4 * (-1.0 / 7 + t2 * (1.0 / 9))) +
+            (t4 * t4) * (-1.0 / 11 + t2 * (1.0 / 13)));
+  const double sign = ATAN_TURN_SIGN[q];
+  const double* w = atanTurns[q][i];
   double s;
-  double se;
-  fastTwoSum(1.0, p, s, se);  // p <= 1
-  return atanFromRow(i, ddDiv(ddNormal(num, vl), ddNormal(s, (se + pe) + vl * c)));
+  double e;
+  twoSum(w[0], sign * t.hi, s, e);
+  return s + (e + (w[1] + sign * (t.lo * (1.0 - t2) + t.hi * poly)));
 }
 
-// atan v for v = vh + vl >= 0 (+inf included). Above 1, with c = i/16 the
-// row nearest to 1/v: atan v = pi/2 - atan c - atan((1 - c v)/(v + c)), one
-// division as below 1 (beyond 32, c = 0 and the quotient is 1/v).
-inline DD atanPositive(double vh, double vl) {
-  if (vh <= 1.0) return atanUnit(vh, vl);
-  if (vh == INF) return DD{PIO2_HI, PIO2_LO};
-  const auto i = static_cast<unsigned>(16.0 / vh + 0.5);
+// atan(num/den) = atan c + atan t for 0 <= num <= den, den in
+// [2^-900, 2^900], with c = i/16 the row nearest to the quotient (found from
+// the quotient in plain double) and
+//   t = (num - c den) / (den + c num)
+// in double-double from the exact products (c has 5 bits; num - c den is
+// exact by Sterbenz for i >= 1, and c = 0 leaves t = num/den): one
+// double-double division. Returns i.
+inline unsigned atanRatio(double num, double den, DD& t) {
+  const auto i = static_cast<unsigned>((num / den) * 16.0 + 0.5);
   const double c = static_cast<double>(i) * 0.0625;
   double p;
   double pe;
-  twoProduct(c, vh, p, pe);
+  twoProduct(c, den, p, pe);
   double nh;
   double nl;
-  twoSum(1.0 - p, -pe, nh, nl);  // 1 - p exact: p in [1/2, 2] or 0
+  twoSum(num - p, -pe, nh, nl);
+  double q;
+  double qe;
+  twoProduct(c, num, q, qe);
   double dh;
   double dl;
-  twoSum(vh, c, dh, dl);
-  const DD t = ddDiv(DD{nh, nl - c * vl}, DD{dh, dl + vl});
-  const DD a = atanFromRow(i, t);
-  return ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-a.hi, -a.lo});
+  twoSum(den, q, dh, dl);
+  t = ddDiv(DD{nh, nl}, DD{dh, dl + qe});
+  return i;
 }
 
 // ------------------------------------------------------------------ logGamma
@@ -677,56 +678,52 @@ double portableAtan(double x) {
   if (x != x) return x + x;
   const double ax = absOf(x);
   if (ax < 0x1p-27) return x;  // atan x = x - x^3/3 rounds to x
-  const DD a = atanPositive(ax, 0.0);
-  const double v = a.hi + a.lo;
-  return isNegative(x) ? -v : v;
+  // Above 1, atan x = pi/2 - atan(1/x) (quadrant 1); from 2^900 on, 1/x is
+  // the whole of atan(1/x), and +inf gives pi/2.
+  if (ax > 0x1p900) return flipSignBy(atanTurned(1, 0, DD{1.0 / ax, 0.0}), x);
+  const bool big = ax > 1.0;
+  DD t;
+  const unsigned i = atanRatio(big ? 1.0 : ax, big ? ax : 1.0, t);
+  return flipSignBy(atanTurned(big ? 1u : 0u, i, t), x);
 }
 
 double portableAtan2(double y, double x) {
   if (x != x || y != y) return x + y;
   const double ax = absOf(x);
   const double ay = absOf(y);
-  DD a;
-  if (ay == 0.0) {
-    a = isNegative(x) ? DD{PI_HI, PI_LO} : DD{0.0, 0.0};
-  } else if (ax == INF && ay == INF) {
-    a = isNegative(x) ? DD{THREE_PIO4_HI, THREE_PIO4_LO} : DD{PIO4_HI, PIO4_LO};
-  } else if (ax == INF) {
-    a = isNegative(x) ? DD{PI_HI, PI_LO} : DD{0.0, 0.0};
-  } else if (ay == INF || ax == 0.0) {
-    a = DD{PIO2_HI, PIO2_LO};
+  // The angle of (|x|, |y|) is atan(min/max), or pi/2 minus it above the
+  // diagonal; x < 0 mirrors it to pi minus that (atanTurns).
+  const unsigned quadrant = (ay > ax ? 1u : 0u) | (isNegative(x) ? 2u : 0u);
+  unsigned i = 0;  // with t = 0: an angle of 0 before the turn
+  DD t{0.0, 0.0};
+  if (ay == 0.0 || ax == INF || ay == INF || ax == 0.0) {
+    // Zeros and infinities: 0 (turned to pi/2 or pi where due), and pi/4
+    // (row 16) where both are infinite.
+    if (ax == INF && ay == INF) i = 16;
   } else {
-    // |y/x| or |x/y| as double-double, both scaled by the same power of two
-    // so that den lies in [1, 2) and the exact products stay normal.
-    const bool steep = ay > ax;
-    double num = steep ? ax : ay;
-    double den = steep ? ay : ax;
-    int shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
-    if (shift == -1023) {  // subnormal den: normalize it first
-      num *= 0x1p60;
-      den *= 0x1p60;
-      shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+    double num = ay > ax ? ax : ay;
+    double den = ay > ax ? ay : ax;
+    if (den > 0x1p900 || num < 0x1p-900) {
+      // Both by one power of two, so that den lies in [1, 2) and the exact
+      // products of atanRatio stay clear of the subnormals.
+      int shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+      if (shift == -1023) {  // subnormal den: normalize it first
+        num *= 0x1p60;
+        den *= 0x1p60;
+        shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+      }
+      const int half = shift / 2;
+      num = (num * pow2(-half)) * pow2(half - shift);
+      den = (den * pow2(-half)) * pow2(half - shift);
     }
-    const int half = shift / 2;
-    num = (num * pow2(-half)) * pow2(half - shift);
-    den = (den * pow2(-half)) * pow2(half - shift);
-    const double q = num / den;
-    DD v;
-    if (q < 0x1p-1000) {
-      v = DD{q, 0.0};
+    // Below 2^-900 the quotient is its own atan, rounded once.
+    if (num < 0x1p-900) {
+      t = DD{num / den, 0.0};
     } else {
-      double p;
-      double pe;
-      twoProduct(q, den, p, pe);
-      v = ddNormal(q, ((num - p) - pe) / den);
+      i = atanRatio(num, den, t);
     }
-    DD at = q < 0x1p-500 ? v : atanUnit(v.hi, v.lo);
-    if (steep) at = ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-at.hi, -at.lo});
-    if (isNegative(x)) at = ddAdd(DD{PI_HI, PI_LO}, DD{-at.hi, -at.lo});
-    a = at;
   }
-  const double v = a.hi + a.lo;
-  return isNegative(y) ? -v : v;
+  return flipSignBy(atanTurned(quadrant, i, t), y);
 }
 
 // acos x from asin z = z + z^3 P(z^2), P the fit of sampler_math_tables.h,
@@ -808,8 +805,8 @@ double portableSinPi(double x) {
   const unsigned n = halves(ax, f);
   double v;
   if (f == 0.0) {
-    v = (n & 1u) != 0 ? 1.0 : 0.0;
-    if ((n & 2u) != 0) v = -v;
+    // +0 at the even multiples of 1/2 (the sign comes from x alone).
+    v = (n & 1u) == 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
   } else {
     double p;
     double pe;
@@ -817,8 +814,7 @@ double portableSinPi(double x) {
     const DD r = ddNormal(p, pe + f * PI_LO);
     v = sinOfReduced(n, r);
   }
-  if (v == 0.0) return withSignOf(0.0, x);
-  return isNegative(x) ? -v : v;
+  return flipSignBy(v, x);
 }
 
 double portableCosPi(double x) {
