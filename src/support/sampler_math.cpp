@@ -838,6 +838,39 @@ double portableCosPi(double x) {
   return sinOfReduced((n + 1) & 3u, r);
 }
 
+// Both at once, the same bits as portableSinPi and portableCosPi: one
+// reduction, both kernels, the quadrant chosen without a branch on it.
+void portableSinCosPi(double x, double& s, double& c) {
+  const double ax = absOf(x);
+  if (!(ax < 0x1p52) || ax < 0x1p-1000) {  // NaN, infinities, integers, tiny
+    s = portableSinPi(x);
+    c = portableCosPi(x);
+    return;
+  }
+  double f;
+  const unsigned n = halves(ax, f);
+  double sv;
+  double cv;
+  if (f == 0.0) {
+    sv = (n & 1u) == 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
+    cv = (n & 1u) != 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
+  } else {
+    double p;
+    double pe;
+    twoProduct(f, PI_HI, p, pe);
+    const DD r = ddNormal(p, pe + f * PI_LO);
+    const double sk = sinKernel(r.hi, r.lo);
+    const double ck = cosKernel(r.hi, r.lo);
+    const bool odd = (n & 1u) != 0;
+    const double a = odd ? ck : sk;
+    const double b = odd ? sk : ck;
+    sv = flipSignBy(a, (n & 2u) != 0 ? -1.0 : 1.0);
+    cv = flipSignBy(b, ((n + 1) & 2u) != 0 ? -1.0 : 1.0);
+  }
+  s = flipSignBy(sv, x);
+  c = cv;
+}
+
 // log Gamma(x) for x >= 0: +inf at 0 and +inf, NaN below 0 and for NaN.
 //   x <= 1/8        -log x + log Gamma(1 + x), the series around 1
 //   |x - 1| <= 1/8  the series around 1 (log Gamma vanishes at 1)
