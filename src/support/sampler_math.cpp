@@ -14,25 +14,25 @@
 //                  |x| in [2^-5, 1], where e^x - 1 cancels up to 5 bits),
 //                  then one rounding: below 0.5 + 2^-12 ulp, so correctly
 //                  rounded but where the result lies that close to a midpoint
-//                  between two doubles [0.49997, 0.49995].
+//                  between two doubles [0.499997, 0.499992].
 //   pow            e^ of y log x carried in double-double: below
 //                  0.5 + 2^-7 ulp, faithful; results in the subnormals below
-//                  1 ulp (two roundings) [0.5079 normal].
+//                  1 ulp (two roundings) [0.49995, subnormal 0.73].
 //   sin, cos, tan  argument reduced by pi/2 to double-double (Cody and Waite
 //                  with a three-part pi/2 below 2^20 pi/2, Payne and Hanek
 //                  with 1280 bits of 2/pi beyond, so exact for every finite
-//                  x), Taylor kernels: below 0.8 ulp [0.63].
+//                  x), Taylor kernels: below 0.8 ulp [0.72].
 //   atan, atan2    a table of atan(i/16) and a Taylor kernel on the
 //                  reduced argument, in double-double: below 0.5 + 2^-8 ulp
-//                  [0.49996]; atan2 with a subnormal result below 1 ulp.
+//                  [0.49992]; atan2 with a subnormal result below 1 ulp.
 //   acos           pi/2 - asin x or 2 asin sqrt((1 - |x|)/2), asin z =
 //                  z + z^3 P(z^2) with a fitted P in double, the rest in
-//                  double-double: below 0.65 ulp [0.58].
+//                  double-double: below 0.65 ulp [0.59].
 //   sinPi, cosPi   x reduced modulo 1/2 exactly, then the sin and cos kernels
-//                  at pi times the rest: below 0.8 ulp [0.61], exact zeros and
-//                  ones at the multiples of 1/2.
+//                  at pi times the rest: below 0.8 ulp [0.68], exact zeros and
+//                  ones at the multiples of 1/2; sinCosPi both, the same bits.
 //   logGamma       series around 1 and 2, Stirling's series from 10 on, the
-//                  recurrence between: below 1 ulp for x > 0 [0.82].
+//                  recurrence between: below 1 ulp for x > 0 [0.67].
 #include "support/sampler_math.h"
 
 #include <cmath>
@@ -131,13 +131,6 @@ inline DD ddMul(DD a, DD b) {
   return ddNormal(p, e + (a.hi * b.lo + a.lo * b.hi));
 }
 
-inline DD ddMul(DD a, double b) {
-  double p;
-  double e;
-  twoProduct(a.hi, b, p, e);
-  return ddNormal(p, e + a.lo * b);
-}
-
 // The remainder a - q b is divided by b through 1/b.hi, which the divider
 // computes beside q: its error is far below the remainder's weight.
 inline DD ddDiv(DD a, DD b) {
@@ -148,15 +141,6 @@ inline DD ddDiv(DD a, DD b) {
   twoProduct(q, b.hi, p, e);
   const double rem = (((a.hi - p) - e) + a.lo) - q * b.lo;
   return ddNormal(q, rem * inv);
-}
-
-// hi + lo within err of the true value: its rounding, and whether every
-// value in the interval rounds alike (then that rounding is the correct one).
-inline bool roundsAlike(double hi, double lo, double err, double& out) {
-  const double up = hi + (lo + err);
-  const double down = hi + (lo - err);
-  out = hi + lo;
-  return up == down;
 }
 
 // ------------------------------------------------------------- log and exp
@@ -228,8 +212,6 @@ inline DD expParts(double xh, double xl, int& k) {
   r.lo = th * pl + tl * (u + pl);
   return r;
 }
-
-constexpr double EXP_PARTS_ERROR = 0x1.1p-69;
 
 // ------------------------------------------------------------------ log1p
 
