@@ -163,16 +163,23 @@ inline DD logParts(uint64_t u, int eShift) {
   double hi;
   double e1;
   fastTwoSum(s, t, hi, e1);
-  double t2;
-  double t2e;
-  twoProduct(t, t, t2, t2e);
+  // t^2 = t2 + t2e exactly, Dekker's product with the split of t taken
+  // from the integer (|diff| <= 2^53): lo the low 27 bits centred on 0, hi
+  // the rest, each of at most 26 significant bits, converted beside t.
+  const int64_t lowBits = ((diff + (int64_t{1} << 26)) & ((int64_t{1} << 27) - 1)) - (int64_t{1} << 26);
+  const double th = static_cast<double>(diff - lowBits) * 0x1p-62;
+  const double tl = static_cast<double>(lowBits) * 0x1p-62;
+  const double t2 = t * t;
+  const double t2e = ((th * th - t2) + 2.0 * (th * tl)) + tl * tl;
   double hi2;
   double e2;
   fastTwoSum(hi, -0.5 * t2, hi2, e2);
   // t^3 P(t) by Estrin's scheme: shorter dependency chains than Horner's.
   const double p = (t2 * t) * ((LOG_P0 + t * LOG_P1) + t2 * ((LOG_P2 + t * LOG_P3) + t2 * LOG_P4));
   const double small = row.tail + ed * LOG_LN2_LO;
-  return ddNormal(hi2, ((e1 + e2) + (small - 0.5 * t2e)) + p);
+  // Left unnormalized (lo below 2^-19 of hi): every caller adds to it or
+  // multiplies it first.
+  return DD{hi2, ((e1 + e2) + (small - 0.5 * t2e)) + p};
 }
 
 // log x for positive finite x (subnormals scaled by 2^54 first).
@@ -497,10 +504,9 @@ inline DD lgammaNear2(double t) {
   return ddNormal(p, (pe + NEAR2_C1_LO * t) + (t * t) * s);
 }
 
-// Stirling's series for 10 <= x < 2^960:
+// Stirling's series for 10 <= x < 2^960, l = log x:
 // (x - 1/2) log x - x + log(2 pi)/2 + sum B_2k / (2k (2k - 1) x^(2k-1)).
-inline DD lgammaStirling(double x) {
-  const DD l = logDD(x);
+inline DD lgammaStirling(double x, const DD& l) {
   double a;
   double ae;
   twoSum(x, -0.5, a, ae);
@@ -892,8 +898,8 @@ double logGamma(double x) {
     double zl;
     twoSum(x, static_cast<double>(n), zh, zl);
     // log Gamma(zh + zl) = log Gamma(zh) + zl psi(zh), psi(z) ~ log z - 1/(2z).
-    DD g = lgammaStirling(zh);
     const DD lz = logDD(zh);
+    DD g = lgammaStirling(zh, lz);
     const double w = 1.0 / zh;
     g = ddAdd(g, zl * (lz.hi - w * (0.5 + w * (1.0 / 12))));
     const DD lp = logDD(prod.hi);
@@ -902,7 +908,7 @@ double logGamma(double x) {
     return r.hi + r.lo;
   }
   if (x < 0x1p960) {
-    const DD r = lgammaStirling(x);
+    const DD r = lgammaStirling(x, logDD(x));
     return r.hi + r.lo;
   }
   // (log x - 1) to double-double, then times x (scaled by 2^-64 for the
