@@ -513,10 +513,15 @@ inline DD lgammaStirling(double x, const DD& l) {
   DD p = ddMul(l, DD{a, ae});
   p = ddAdd(p, -x);
   p = ddAdd(p, DD{HALF_LOG_2PI_HI, HALF_LOG_2PI_LO});
+  // The series in w^2 = 1/x^2 by Estrin's scheme (nine terms).
+  static_assert(STIRLING_TERMS == 9, "the scheme below has nine terms");
   const double w = 1.0 / x;
   const double w2 = w * w;
-  double s = stirling[STIRLING_TERMS - 1];
-  for (int i = STIRLING_TERMS - 2; i >= 0; --i) s = stirling[i] + w2 * s;
+  const double w4 = w2 * w2;
+  const double w8 = w4 * w4;
+  const double* c = stirling;
+  const double s = ((c[0] + w2 * c[1]) + w4 * (c[2] + w2 * c[3])) +
+                   w8 * (((c[4] + w2 * c[5]) + w4 * (c[6] + w2 * c[7])) + w8 * c[8]);
   return ddAdd(p, w * s);
 }
 
@@ -887,13 +892,16 @@ double logGamma(double x) {
   if (x < 10.0) {
     // z = x + n >= 10 as double-double; the product of x + i, i < n.
     const int n = static_cast<int>(10.0 - x) + 1;
-    DD prod{x, 0.0};
-    for (int i = 1; i < n; ++i) {
-      double s;
-      double e;
-      twoSum(x, static_cast<double>(i), s, e);
-      prod = ddMul(prod, DD{s, e});
+    // The factors x + i to double-double, multiplied as a tree (four levels
+    // for the ten factors at most, not a chain of ten).
+    DD factor[10];
+    for (int i = 0; i < n; ++i) twoSum(x, static_cast<double>(i), factor[i].hi, factor[i].lo);
+    for (int width = n; width > 1; width = (width + 1) / 2) {
+      for (int i = 0; 2 * i < width; ++i) {
+        factor[i] = 2 * i + 1 < width ? ddMul(factor[2 * i], factor[2 * i + 1]) : factor[2 * i];
+      }
     }
+    const DD prod = factor[0];
     double zh;
     double zl;
     twoSum(x, static_cast<double>(n), zh, zl);
