@@ -123,6 +123,21 @@ void Atan2Library(benchmark::State& state) {
 void Atan2Libm(benchmark::State& state) {
   perCall2(state, spread(-1.0, 1.0), wedgeArguments(), [](double y, double x) { return std::atan2(y, x); });
 }
+void SinCosPiLibrary(benchmark::State& state) {
+  perCall(state, spread(-2.0, 2.0), [](double x) {
+    double s;
+    double c;
+    d::portableSinCosPi(x, s, c);
+    return s + c;
+  });
+}
+void SinCosPiLibm(benchmark::State& state) {
+  perCall(state, spread(-2.0, 2.0), [](double x) {
+    return std::sin(3.141592653589793 * x) + std::cos(3.141592653589793 * x);
+  });
+}
+BENCHMARK(SinCosPiLibrary)->Name("sinCosPi/library");
+BENCHMARK(SinCosPiLibm)->Name("sinCosPi/libm");
 BENCHMARK(PowLibrary)->Name("pow/library");
 BENCHMARK(PowLibm)->Name("pow/libm");
 BENCHMARK(Atan2Library)->Name("atan2/library");

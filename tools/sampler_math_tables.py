@@ -15,7 +15,8 @@ Every value is computed with mpmath at 1600 bits and rounded once to nearest:
         a double; pi/2 and pi as a head and a tail; 2/pi as 32-bit words
         after the binary point, for the reduction of huge arguments; the
         Taylor coefficients (-1)^k / (2k+1)! and (-1)^k / (2k)!.
-  atan: atan(i/16), i = 0..16, as a head and a tail.
+  atan: atan(i/16), i = 0..16, plus 0, pi/2 or pi and signed for the
+        quadrants of atan2, as a head and a tail.
   asin: a Chebyshev fit (mpmath's chebyfit, near minimax) of
         P(y) = (asin(sqrt y) - sqrt y) / y^(3/2) on [0, 1/4], so that
         asin z = z + z^3 P(z^2) for |z| <= 1/2; its error is written beside it.
@@ -155,11 +156,17 @@ def render():
         w("    %s," % hx(toDouble(mpf((-1) ** k) / mpmath.factorial(2 * k))))
     w("};")
     w("")
-    w("// atan(i/16) = atanTable[i][0] + atanTable[i][1].")
-    w("constexpr double atanTable[%d][2] = {" % (ATAN_ROWS + 1))
-    for i in range(ATAN_ROWS + 1):
-        h, t = headTail(mpmath.atan(mpf(i) / ATAN_ROWS))
-        w("    {%s, %s}," % (hx(h), hx(t)))
+    w("// atanTurns[q][i] = base_q + sign_q atan(i/16) as a head and a tail, for the")
+    w("// quadrants q of atan2 (bit 0: above the diagonal, bit 1: x < 0): base and")
+    w("// sign 0 and +1, pi/2 and -1, pi and -1, pi/2 and +1.")
+    w("constexpr double ATAN_TURN_SIGN[4] = {1.0, -1.0, -1.0, 1.0};")
+    w("constexpr double atanTurns[4][%d][2] = {" % (ATAN_ROWS + 1))
+    for base, sign in ((0, 1), (mpmath.pi / 2, -1), (mpmath.pi, -1), (mpmath.pi / 2, 1)):
+        w("    {")
+        for i in range(ATAN_ROWS + 1):
+            h, t = headTail(base + sign * mpmath.atan(mpf(i) / ATAN_ROWS))
+            w("        {%s, %s}," % (hx(h), hx(t)))
+        w("    },")
     w("};")
     w("")
 

@@ -14,25 +14,25 @@
 //                  |x| in [2^-5, 1], where e^x - 1 cancels up to 5 bits),
 //                  then one rounding: below 0.5 + 2^-12 ulp, so correctly
 //                  rounded but where the result lies that close to a midpoint
-//                  between two doubles [0.49997, 0.49995].
+//                  between two doubles [0.499997, 0.499992].
 //   pow            e^ of y log x carried in double-double: below
 //                  0.5 + 2^-7 ulp, faithful; results in the subnormals below
-//                  1 ulp (two roundings) [0.5079 normal].
+//                  1 ulp (two roundings) [0.49995, subnormal 0.73].
 //   sin, cos, tan  argument reduced by pi/2 to double-double (Cody and Waite
 //                  with a three-part pi/2 below 2^20 pi/2, Payne and Hanek
 //                  with 1280 bits of 2/pi beyond, so exact for every finite
-//                  x), Taylor kernels: below 0.8 ulp [0.63].
+//                  x), Taylor kernels: below 0.8 ulp [0.72].
 //   atan, atan2    a table of atan(i/16) and a Taylor kernel on the
 //                  reduced argument, in double-double: below 0.5 + 2^-8 ulp
-//                  [0.49996]; atan2 with a subnormal result below 1 ulp.
+//                  [0.49992]; atan2 with a subnormal result below 1 ulp.
 //   acos           pi/2 - asin x or 2 asin sqrt((1 - |x|)/2), asin z =
 //                  z + z^3 P(z^2) with a fitted P in double, the rest in
-//                  double-double: below 0.65 ulp [0.58].
+//                  double-double: below 0.65 ulp [0.59].
 //   sinPi, cosPi   x reduced modulo 1/2 exactly, then the sin and cos kernels
-//                  at pi times the rest: below 0.8 ulp [0.61], exact zeros and
-//                  ones at the multiples of 1/2.
+//                  at pi times the rest: below 0.8 ulp [0.68], exact zeros and
+//                  ones at the multiples of 1/2; sinCosPi both, the same bits.
 //   logGamma       series around 1 and 2, Stirling's series from 10 on, the
-//                  recurrence between: below 1 ulp for x > 0 [0.82].
+//                  recurrence between: below 1 ulp for x > 0 [0.67].
 #include "support/sampler_math.h"
 
 #include <cmath>
@@ -57,6 +57,10 @@ constexpr double NAN_ = std::numeric_limits<double>::quiet_NaN();
 inline double pow2(int e) { return doubleOf(static_cast<uint64_t>(e + 1023) << 52); }
 inline double absOf(double x) { return doubleOf(bitsOf(x) & 0x7FFFFFFFFFFFFFFFu); }
 inline bool isNegative(double x) { return (bitsOf(x) >> 63) != 0; }
+// v with its sign flipped where s is negative (no branch).
+inline double flipSignBy(double v, double s) {
+  return doubleOf(bitsOf(v) ^ (bitsOf(s) & 0x8000000000000000u));
+}
 inline double withSignOf(double magnitude, double sign) {
   return doubleOf((bitsOf(magnitude) & 0x7FFFFFFFFFFFFFFFu) | (bitsOf(sign) & 0x8000000000000000u));
 }
@@ -127,13 +131,6 @@ inline DD ddMul(DD a, DD b) {
   return ddNormal(p, e + (a.hi * b.lo + a.lo * b.hi));
 }
 
-inline DD ddMul(DD a, double b) {
-  double p;
-  double e;
-  twoProduct(a.hi, b, p, e);
-  return ddNormal(p, e + a.lo * b);
-}
-
 // The remainder a - q b is divided by b through 1/b.hi, which the divider
 // computes beside q: its error is far below the remainder's weight.
 inline DD ddDiv(DD a, DD b) {
@@ -144,15 +141,6 @@ inline DD ddDiv(DD a, DD b) {
   twoProduct(q, b.hi, p, e);
   const double rem = (((a.hi - p) - e) + a.lo) - q * b.lo;
   return ddNormal(q, rem * inv);
-}
-
-// hi + lo within err of the true value: its rounding, and whether every
-// value in the interval rounds alike (then that rounding is the correct one).
-inline bool roundsAlike(double hi, double lo, double err, double& out) {
-  const double up = hi + (lo + err);
-  const double down = hi + (lo - err);
-  out = hi + lo;
-  return up == down;
 }
 
 // ------------------------------------------------------------- log and exp
@@ -175,15 +163,23 @@ inline DD logParts(uint64_t u, int eShift) {
   double hi;
   double e1;
   fastTwoSum(s, t, hi, e1);
-  double t2;
-  double t2e;
-  twoProduct(t, t, t2, t2e);
+  // t^2 = t2 + t2e exactly, Dekker's product with the split of t taken
+  // from the integer (|diff| <= 2^53): lo the low 27 bits centred on 0, hi
+  // the rest, each of at most 26 significant bits, converted beside t.
+  const int64_t lowBits = ((diff + (int64_t{1} << 26)) & ((int64_t{1} << 27) - 1)) - (int64_t{1} << 26);
+  const double th = static_cast<double>(diff - lowBits) * 0x1p-62;
+  const double tl = static_cast<double>(lowBits) * 0x1p-62;
+  const double t2 = t * t;
+  const double t2e = ((th * th - t2) + 2.0 * (th * tl)) + tl * tl;
   double hi2;
   double e2;
   fastTwoSum(hi, -0.5 * t2, hi2, e2);
-  const double p = t2 * t * (LOG_P0 + t * (LOG_P1 + t * (LOG_P2 + t * (LOG_P3 + t * LOG_P4))));
+  // t^3 P(t) by Estrin's scheme: shorter dependency chains than Horner's.
+  const double p = (t2 * t) * ((LOG_P0 + t * LOG_P1) + t2 * ((LOG_P2 + t * LOG_P3) + t2 * LOG_P4));
   const double small = row.tail + ed * LOG_LN2_LO;
-  return ddNormal(hi2, ((e1 + e2) + (small - 0.5 * t2e)) + p);
+  // Left unnormalized (lo below 2^-19 of hi): every caller adds to it or
+  // multiplies it first.
+  return DD{hi2, ((e1 + e2) + (small - 0.5 * t2e)) + p};
 }
 
 // log x for positive finite x (subnormals scaled by 2^54 first).
@@ -224,8 +220,6 @@ inline DD expParts(double xh, double xl, int& k) {
   return r;
 }
 
-constexpr double EXP_PARTS_ERROR = 0x1.1p-69;
-
 // ------------------------------------------------------------------ log1p
 
 // log(1 + x) = x + x^2 (-1/2 + x P(x)) for |x| < 2^-9, -x^2/2 exact.
@@ -236,7 +230,7 @@ inline DD log1pSmall(double x) {
   double hi;
   double e;
   fastTwoSum(x, -0.5 * x2, hi, e);
-  const double p = x2 * x * (LOG_P0 + x * (LOG_P1 + x * (LOG_P2 + x * (LOG_P3 + x * LOG_P4))));
+  const double p = (x2 * x) * ((LOG_P0 + x * LOG_P1) + x2 * ((LOG_P2 + x * LOG_P3) + x2 * LOG_P4));
   return ddNormal(hi, (e - 0.5 * x2e) + p);
 }
 
@@ -444,52 +438,48 @@ inline double sinOfReduced(unsigned n, const DD& r) {
 
 // ------------------------------------------------------------------ atan
 
-// atan(i/16) + atan t for |t| <= 1/32 + 2^-40: Taylor to t^13 (the first
-// term left out below 2^-74 of t), the low word of t through 1 - t^2.
-inline DD atanFromRow(unsigned i, DD t) {
+// base_q + sign_q (atan(i/16) + atan t), rounded, for |t| <= 1/32 + 2^-40
+// (atanTurns: the quadrants without branches on the data). atan t by Taylor
+// to t^13 (the first term left out below 2^-74 of t) in Estrin's order, the
+// low word of t through 1 - t^2.
+inline double atanTurned(unsigned q, unsigned i, DD t) {
   const double t2 = t.hi * t.hi;
+  const double t4 = t2 * t2;
   const double poly =
-      t2 * (-1.0 / 3 + t2 * (1.0 / 5 + t2 * (-1.0 / 7 + t2 * (1.0 / 9 + t2 * (-1.0 / 11 + t2 * (1.0 / 13))))));
-  const DD at = ddNormal(t.hi, t.lo * (1.0 - t2) + t.hi * poly);
-  return ddAdd(DD{atanTable[i][0], atanTable[i][1]}, at);
-}
-
-// atan v for 0 <= v <= 1, v = vh + vl: with c = i/16 the nearest row,
-// atan v = atan c + atan((v - c)/(1 + v c)).
-inline DD atanUnit(double vh, double vl) {
-  const auto i = static_cast<unsigned>(vh * 16.0 + 0.5);
-  if (i == 0) return atanFromRow(0, DD{vh, vl});
-  const double c = static_cast<double>(i) * 0.0625;
-  const double num = vh - c;  // exact: vh within a factor 2 of c
-  double p;
-  double pe;
-  twoProduct(vh, c, p, pe);
+      t2 * (((-1.0 / 3 + t2 * (1.0 / 5)) + t4 * (-1.0 / 7 + t2 * (1.0 / 9))) +
+            (t4 * t4) * (-1.0 / 11 + t2 * (1.0 / 13)));
+  const double sign = ATAN_TURN_SIGN[q];
+  const double* w = atanTurns[q][i];
   double s;
-  double se;
-  fastTwoSum(1.0, p, s, se);  // p <= 1
-  return atanFromRow(i, ddDiv(ddNormal(num, vl), ddNormal(s, (se + pe) + vl * c)));
+  double e;
+  twoSum(w[0], sign * t.hi, s, e);
+  return s + (e + (w[1] + sign * (t.lo * (1.0 - t2) + t.hi * poly)));
 }
 
-// atan v for v = vh + vl >= 0 (+inf included). Above 1, with c = i/16 the
-// row nearest to 1/v: atan v = pi/2 - atan c - atan((1 - c v)/(v + c)), one
-// division as below 1 (beyond 32, c = 0 and the quotient is 1/v).
-inline DD atanPositive(double vh, double vl) {
-  if (vh <= 1.0) return atanUnit(vh, vl);
-  if (vh == INF) return DD{PIO2_HI, PIO2_LO};
-  const auto i = static_cast<unsigned>(16.0 / vh + 0.5);
+// atan(num/den) = atan c + atan t for 0 <= num <= den, den in
+// [2^-900, 2^900], with c = i/16 the row nearest to the quotient (found from
+// the quotient in plain double) and
+//   t = (num - c den) / (den + c num)
+// in double-double from the exact products (c has 5 bits; num - c den is
+// exact by Sterbenz for i >= 1, and c = 0 leaves t = num/den): one
+// double-double division. Returns i.
+inline unsigned atanRatio(double num, double den, DD& t) {
+  const auto i = static_cast<unsigned>((num / den) * 16.0 + 0.5);
   const double c = static_cast<double>(i) * 0.0625;
   double p;
   double pe;
-  twoProduct(c, vh, p, pe);
+  twoProduct(c, den, p, pe);
   double nh;
   double nl;
-  twoSum(1.0 - p, -pe, nh, nl);  // 1 - p exact: p in [1/2, 2] or 0
+  twoSum(num - p, -pe, nh, nl);
+  double q;
+  double qe;
+  twoProduct(c, num, q, qe);
   double dh;
   double dl;
-  twoSum(vh, c, dh, dl);
-  const DD t = ddDiv(DD{nh, nl - c * vl}, DD{dh, dl + vl});
-  const DD a = atanFromRow(i, t);
-  return ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-a.hi, -a.lo});
+  twoSum(den, q, dh, dl);
+  t = ddDiv(DD{nh, nl}, DD{dh, dl + qe});
+  return i;
 }
 
 // ------------------------------------------------------------------ logGamma
@@ -514,20 +504,24 @@ inline DD lgammaNear2(double t) {
   return ddNormal(p, (pe + NEAR2_C1_LO * t) + (t * t) * s);
 }
 
-// Stirling's series for 10 <= x < 2^960:
+// Stirling's series for 10 <= x < 2^960, l = log x:
 // (x - 1/2) log x - x + log(2 pi)/2 + sum B_2k / (2k (2k - 1) x^(2k-1)).
-inline DD lgammaStirling(double x) {
-  const DD l = logDD(x);
+inline DD lgammaStirling(double x, const DD& l) {
   double a;
   double ae;
   twoSum(x, -0.5, a, ae);
   DD p = ddMul(l, DD{a, ae});
   p = ddAdd(p, -x);
   p = ddAdd(p, DD{HALF_LOG_2PI_HI, HALF_LOG_2PI_LO});
+  // The series in w^2 = 1/x^2 by Estrin's scheme (nine terms).
+  static_assert(STIRLING_TERMS == 9, "the scheme below has nine terms");
   const double w = 1.0 / x;
   const double w2 = w * w;
-  double s = stirling[STIRLING_TERMS - 1];
-  for (int i = STIRLING_TERMS - 2; i >= 0; --i) s = stirling[i] + w2 * s;
+  const double w4 = w2 * w2;
+  const double w8 = w4 * w4;
+  const double* c = stirling;
+  const double s = ((c[0] + w2 * c[1]) + w4 * (c[2] + w2 * c[3])) +
+                   w8 * (((c[4] + w2 * c[5]) + w4 * (c[6] + w2 * c[7])) + w8 * c[8]);
   return ddAdd(p, w * s);
 }
 
@@ -677,56 +671,52 @@ double portableAtan(double x) {
   if (x != x) return x + x;
   const double ax = absOf(x);
   if (ax < 0x1p-27) return x;  // atan x = x - x^3/3 rounds to x
-  const DD a = atanPositive(ax, 0.0);
-  const double v = a.hi + a.lo;
-  return isNegative(x) ? -v : v;
+  // Above 1, atan x = pi/2 - atan(1/x) (quadrant 1); from 2^900 on, 1/x is
+  // the whole of atan(1/x), and +inf gives pi/2.
+  if (ax > 0x1p900) return flipSignBy(atanTurned(1, 0, DD{1.0 / ax, 0.0}), x);
+  const bool big = ax > 1.0;
+  DD t;
+  const unsigned i = atanRatio(big ? 1.0 : ax, big ? ax : 1.0, t);
+  return flipSignBy(atanTurned(big ? 1u : 0u, i, t), x);
 }
 
 double portableAtan2(double y, double x) {
   if (x != x || y != y) return x + y;
   const double ax = absOf(x);
   const double ay = absOf(y);
-  DD a;
-  if (ay == 0.0) {
-    a = isNegative(x) ? DD{PI_HI, PI_LO} : DD{0.0, 0.0};
-  } else if (ax == INF && ay == INF) {
-    a = isNegative(x) ? DD{THREE_PIO4_HI, THREE_PIO4_LO} : DD{PIO4_HI, PIO4_LO};
-  } else if (ax == INF) {
-    a = isNegative(x) ? DD{PI_HI, PI_LO} : DD{0.0, 0.0};
-  } else if (ay == INF || ax == 0.0) {
-    a = DD{PIO2_HI, PIO2_LO};
+  // The angle of (|x|, |y|) is atan(min/max), or pi/2 minus it above the
+  // diagonal; x < 0 mirrors it to pi minus that (atanTurns).
+  const unsigned quadrant = (ay > ax ? 1u : 0u) | (isNegative(x) ? 2u : 0u);
+  unsigned i = 0;  // with t = 0: an angle of 0 before the turn
+  DD t{0.0, 0.0};
+  if (ay == 0.0 || ax == INF || ay == INF || ax == 0.0) {
+    // Zeros and infinities: 0 (turned to pi/2 or pi where due), and pi/4
+    // (row 16) where both are infinite.
+    if (ax == INF && ay == INF) i = 16;
   } else {
-    // |y/x| or |x/y| as double-double, both scaled by the same power of two
-    // so that den lies in [1, 2) and the exact products stay normal.
-    const bool steep = ay > ax;
-    double num = steep ? ax : ay;
-    double den = steep ? ay : ax;
-    int shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
-    if (shift == -1023) {  // subnormal den: normalize it first
-      num *= 0x1p60;
-      den *= 0x1p60;
-      shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+    double num = ay > ax ? ax : ay;
+    double den = ay > ax ? ay : ax;
+    if (den > 0x1p900 || num < 0x1p-900) {
+      // Both by one power of two, so that den lies in [1, 2) and the exact
+      // products of atanRatio stay clear of the subnormals.
+      int shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+      if (shift == -1023) {  // subnormal den: normalize it first
+        num *= 0x1p60;
+        den *= 0x1p60;
+        shift = static_cast<int>(bitsOf(den) >> 52) - 1023;
+      }
+      const int half = shift / 2;
+      num = (num * pow2(-half)) * pow2(half - shift);
+      den = (den * pow2(-half)) * pow2(half - shift);
     }
-    const int half = shift / 2;
-    num = (num * pow2(-half)) * pow2(half - shift);
-    den = (den * pow2(-half)) * pow2(half - shift);
-    const double q = num / den;
-    DD v;
-    if (q < 0x1p-1000) {
-      v = DD{q, 0.0};
+    // Below 2^-900 the quotient is its own atan, rounded once.
+    if (num < 0x1p-900) {
+      t = DD{num / den, 0.0};
     } else {
-      double p;
-      double pe;
-      twoProduct(q, den, p, pe);
-      v = ddNormal(q, ((num - p) - pe) / den);
+      i = atanRatio(num, den, t);
     }
-    DD at = q < 0x1p-500 ? v : atanUnit(v.hi, v.lo);
-    if (steep) at = ddAdd(DD{PIO2_HI, PIO2_LO}, DD{-at.hi, -at.lo});
-    if (isNegative(x)) at = ddAdd(DD{PI_HI, PI_LO}, DD{-at.hi, -at.lo});
-    a = at;
   }
-  const double v = a.hi + a.lo;
-  return isNegative(y) ? -v : v;
+  return flipSignBy(atanTurned(quadrant, i, t), y);
 }
 
 // acos x from asin z = z + z^3 P(z^2), P the fit of sampler_math_tables.h,
@@ -808,8 +798,8 @@ double portableSinPi(double x) {
   const unsigned n = halves(ax, f);
   double v;
   if (f == 0.0) {
-    v = (n & 1u) != 0 ? 1.0 : 0.0;
-    if ((n & 2u) != 0) v = -v;
+    // +0 at the even multiples of 1/2 (the sign comes from x alone).
+    v = (n & 1u) == 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
   } else {
     double p;
     double pe;
@@ -817,8 +807,7 @@ double portableSinPi(double x) {
     const DD r = ddNormal(p, pe + f * PI_LO);
     v = sinOfReduced(n, r);
   }
-  if (v == 0.0) return withSignOf(0.0, x);
-  return isNegative(x) ? -v : v;
+  return flipSignBy(v, x);
 }
 
 double portableCosPi(double x) {
@@ -840,6 +829,39 @@ double portableCosPi(double x) {
   twoProduct(f, PI_HI, p, pe);
   const DD r = ddNormal(p, pe + f * PI_LO);
   return sinOfReduced((n + 1) & 3u, r);
+}
+
+// Both at once, the same bits as portableSinPi and portableCosPi: one
+// reduction, both kernels, the quadrant chosen without a branch on it.
+void portableSinCosPi(double x, double& s, double& c) {
+  const double ax = absOf(x);
+  if (!(ax < 0x1p52) || ax < 0x1p-1000) {  // NaN, infinities, integers, tiny
+    s = portableSinPi(x);
+    c = portableCosPi(x);
+    return;
+  }
+  double f;
+  const unsigned n = halves(ax, f);
+  double sv;
+  double cv;
+  if (f == 0.0) {
+    sv = (n & 1u) == 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
+    cv = (n & 1u) != 0 ? 0.0 : (n & 2u) != 0 ? -1.0 : 1.0;
+  } else {
+    double p;
+    double pe;
+    twoProduct(f, PI_HI, p, pe);
+    const DD r = ddNormal(p, pe + f * PI_LO);
+    const double sk = sinKernel(r.hi, r.lo);
+    const double ck = cosKernel(r.hi, r.lo);
+    const bool odd = (n & 1u) != 0;
+    const double a = odd ? ck : sk;
+    const double b = odd ? sk : ck;
+    sv = flipSignBy(a, (n & 2u) != 0 ? -1.0 : 1.0);
+    cv = flipSignBy(b, ((n + 1) & 2u) != 0 ? -1.0 : 1.0);
+  }
+  s = flipSignBy(sv, x);
+  c = cv;
 }
 
 // log Gamma(x) for x >= 0: +inf at 0 and +inf, NaN below 0 and for NaN.
@@ -870,19 +892,22 @@ double logGamma(double x) {
   if (x < 10.0) {
     // z = x + n >= 10 as double-double; the product of x + i, i < n.
     const int n = static_cast<int>(10.0 - x) + 1;
-    DD prod{x, 0.0};
-    for (int i = 1; i < n; ++i) {
-      double s;
-      double e;
-      twoSum(x, static_cast<double>(i), s, e);
-      prod = ddMul(prod, DD{s, e});
+    // The factors x + i to double-double, multiplied as a tree (four levels
+    // for the ten factors at most, not a chain of ten).
+    DD factor[10];
+    for (int i = 0; i < n; ++i) twoSum(x, static_cast<double>(i), factor[i].hi, factor[i].lo);
+    for (int width = n; width > 1; width = (width + 1) / 2) {
+      for (int i = 0; 2 * i < width; ++i) {
+        factor[i] = 2 * i + 1 < width ? ddMul(factor[2 * i], factor[2 * i + 1]) : factor[2 * i];
+      }
     }
+    const DD prod = factor[0];
     double zh;
     double zl;
     twoSum(x, static_cast<double>(n), zh, zl);
     // log Gamma(zh + zl) = log Gamma(zh) + zl psi(zh), psi(z) ~ log z - 1/(2z).
-    DD g = lgammaStirling(zh);
     const DD lz = logDD(zh);
+    DD g = lgammaStirling(zh, lz);
     const double w = 1.0 / zh;
     g = ddAdd(g, zl * (lz.hi - w * (0.5 + w * (1.0 / 12))));
     const DD lp = logDD(prod.hi);
@@ -891,7 +916,7 @@ double logGamma(double x) {
     return r.hi + r.lo;
   }
   if (x < 0x1p960) {
-    const DD r = lgammaStirling(x);
+    const DD r = lgammaStirling(x, logDD(x));
     return r.hi + r.lo;
   }
   // (log x - 1) to double-double, then times x (scaled by 2^-64 for the

@@ -26,6 +26,8 @@ double portableAcos(double x);
 // sin(pi x) and cos(pi x), exact at the multiples of 1/2.
 double portableSinPi(double x);
 double portableCosPi(double x);
+// Both, with one reduction: the same bits as the two calls.
+void portableSinCosPi(double x, double& s, double& c);
 // log |Gamma(x)| for x > 0 (+inf at 0); a fixed sequence of IEEE operations.
 double logGamma(double x);
 
@@ -53,6 +55,7 @@ inline double samplerAcos(double x) { return std::acos(x); }
 // libm has no sinpi/cospi in C++17: both modes use the library's.
 inline double samplerSinPi(double x) { return portableSinPi(x); }
 inline double samplerCosPi(double x) { return portableCosPi(x); }
+inline void samplerSinCosPi(double x, double& s, double& c) { portableSinCosPi(x, s, c); }
 
 }  // namespace detail
 }  // namespace tarn_rng

@@ -1,8 +1,9 @@
 // Prints the build's math mode and, per generator of the list, a hash of the
 // bit patterns of long runs of uniform and normal deviates and of the draws
-// after jumps; then, per function of the library's own math, a hash of its
-// results over a fixed set of arguments (those are the library's own in
-// either mode); then of every sampler over a table of parameters. Built natively and for another CPU, the two outputs must be
+// after jumps, and of every sampler over a table of parameters; then, per
+// function of the library's own math, a hash of its results over a fixed set
+// of arguments (those are the library's own in either mode). Built natively
+// and for another CPU, the two outputs must be
 // identical; in the portable math mode also under the other libm variant.
 #include <tarn_rng/tarn_rng.h>
 
@@ -284,7 +285,7 @@ int main() {
       fingerprint(G::NAME, G(2026));
     }
   });
-  mathFingerprint();
   samplerFingerprints();
+  mathFingerprint();
   return 0;
 }

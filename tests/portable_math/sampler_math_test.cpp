@@ -212,6 +212,32 @@ TEST(SamplerMath, SymmetriesHoldExactly) {
   }
 }
 
+// sinCosPi is the pair of sinPi and cosPi, bit for bit, on every path:
+// the multiples of 1/2 and 1/4, tiny, huge and ordinary arguments.
+TEST(SamplerMath, SinCosPiIsTheTwoFunctions) {
+  std::vector<double> xs = {0.0, -0.0, 0.25, -0.5, 1.0, 1.5, -2.0, 0x1p-1060, 0x1p-1000, 1e-300, 0x1p50 + 0.75,
+                            0x1p51 + 1.5, 0x1p52, BIG, INF, -INF, NAN_};
+  std::uint64_t w = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    w = w * 6364136223846793005u + 1442695040888963407u;
+    const double u = static_cast<double>(w >> 11) * 0x1p-53;
+    xs.push_back((u - 0.5) * (k % 2 == 0 ? 8.0 : 1e6));
+  }
+  for (double x : xs) {
+    double s;
+    double c;
+    portableSinCosPi(x, s, c);
+    const double ws = portableSinPi(x);
+    const double wc = portableCosPi(x);
+    if (std::isnan(ws)) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << x;
+    } else {
+      EXPECT_EQ(bits(s), bits(ws)) << std::hexfloat << x;
+      EXPECT_EQ(bits(c), bits(wc)) << std::hexfloat << x;
+    }
+  }
+}
+
 // In a portable build the samplers' functions are the library's own.
 TEST(SamplerMath, PortableBuildRoutesToTheLibrarysOwn) {
 #if defined(TARN_RNG_MATH_PORTABLE)
