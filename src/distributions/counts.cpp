@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "distributions/counts_math.h"
 #include "distributions/deviate_source.h"
@@ -79,6 +80,36 @@ constexpr double NEGATIVE_BINOMIAL_MAX = 0x1p56;
 uint64 addOffset(uint64 m, double j) {
   return m + static_cast<uint64>(static_cast<std::int64_t>(j));
 }
+
+// The rejection tests' log pmf ratios are functions of the offset j from
+// the mode alone, and a long request meets the same offsets again and
+// again: a call that makes enough values remembers them for the offsets
+// within 8 standard deviations. A remembered value is the value computed,
+// so remembering changes no bit; only the time.
+class OffsetMemo {
+ public:
+  void reserve(double sd, uint64 values) {
+    const double half = std::ceil(8.0 * sd) + 16.0;
+    if (!(half <= MAX_HALF) || static_cast<double>(values) < 4.0 * half) return;
+    lo_ = -half;
+    hi_ = half;
+    memo_.assign(static_cast<std::size_t>(2.0 * half), std::numeric_limits<double>::quiet_NaN());
+  }
+  template <class Compute>
+  double get(double j, Compute compute) {
+    if (j >= lo_ && j < hi_) {
+      double& slot = memo_[static_cast<std::size_t>(j - lo_)];
+      if (slot != slot) slot = compute();
+      return slot;
+    }
+    return compute();
+  }
+
+ private:
+  static constexpr double MAX_HALF = 32768.0;
+  std::vector<double> memo_;
+  double lo_ = 0.0, hi_ = 0.0;
+};
 
 // ---------------------------------------------------------------------------
 // Inversion of a small-mean pmf given by its first term and the ratio of
@@ -191,18 +222,26 @@ class PoissonPtrs {
       if (us >= 0.07 && v <= vr_) return addOffset(m_, j);
       if (us < 0.013 && v > us) continue;
       const uint64 k = addOffset(m_, j);
-      const double kd = static_cast<double>(k);
       const double lhs = samplerLog(v * invAlpha_ / (a_ / (us * us) + b_));
-      const double rhs = lpm_ + j * lq_ -
-                         (kd + 0.5) * detail::offsetLog1p(j / (md_ + 1.0)) -
-                         stirlingCorrection(k) + fcm_;
+      const double rhs = memo_.get(j, [&] { return logPmf(k, j); });
       if (lhs <= rhs) return k;
     }
   }
 
+  void remember(uint64 values) { memo_.reserve(std::sqrt(md_), values); }
+
  private:
+  // log pmf(k), from the exact offset j = k - m: log pmf(m) + j (log mu -
+  // log(m + 1) + 1) - logFactorialCore(k, m).
+  double logPmf(uint64 k, double j) const {
+    const double kd = static_cast<double>(k);
+    return lpm_ + j * lq_ - (kd + 0.5) * detail::offsetLog1p(j / (md_ + 1.0)) -
+           stirlingCorrection(k) + fcm_;
+  }
+
   uint64 m_ = 0;
   double md_ = 0, frac_ = 0, b_ = 0, a_ = 0, invAlpha_ = 0, vr_ = 0, lq_ = 0, lpm_ = 0, fcm_ = 0;
+  mutable OffsetMemo memo_;
 };
 
 // Poisson values of one mean: the table below 10, PTRS from 10, nothing
@@ -219,6 +258,9 @@ class PoissonFixed {
   }
   // The fewest deviates a value takes.
   uint64 minDeviates() const { return mu_ == 0.0 ? 0 : mu_ < INVERSION_MEAN ? 1 : 2; }
+  void remember(uint64 values) {
+    if (mu_ >= INVERSION_MEAN) ptrs_.remember(values);
+  }
   uint64 operator()(DeviateSource& source) const {
     if (mu_ == 0.0) return 0;
     return mu_ < INVERSION_MEAN ? table_(source) : ptrs_(source);
@@ -317,9 +359,11 @@ class BinomialBtrs {
       const double t = -km * km / (2.0 * npq_);
       if (v < t - rho) return k;
       if (v > t + rho) continue;
-      if (v <= logRatio(k, j)) return k;
+      if (v <= memo_.get(j, [&] { return logRatio(k, j); })) return k;
     }
   }
+
+  void remember(uint64 values) { memo_.reserve(std::sqrt(npq_), values); }
 
  private:
   // log f(k) / f(m): log(m!/k!) + log((n-m)!/(n-k)!) + (k - m) log(p/q),
@@ -334,6 +378,7 @@ class BinomialBtrs {
 
   uint64 n_, m_;
   double p_, q_, npq_, b_, a_, alpha_, vr_, urvr_, r_, nr_, md_, frac_, cOffset_, upper_;
+  mutable OffsetMemo memo_;
 };
 
 // ---------------------------------------------------------------------------
@@ -401,7 +446,10 @@ class HyperHrua {
     const double reach = std::floor(aOffset_ + 16.0 * c);
     const double end = static_cast<double>(h.top() - m_) + 1.0;
     bOffset_ = reach < end ? reach : end;
+    sd_ = std::sqrt(var);
   }
+
+  void remember(uint64 values) { memo_.reserve(sd_, values); }
 
   uint64 operator()(DeviateSource& source) const {
     for (;;) {
@@ -411,7 +459,7 @@ class HyperHrua {
       if (!(x >= -md_ && x < bOffset_)) continue;
       const double j = std::floor(x);
       const uint64 k = addOffset(m_, j);
-      const double t = logRatio(k, j);
+      const double t = memo_.get(j, [&] { return logRatio(k, j); });
       if (u * (4.0 - u) - 3.0 <= t) return k;
       if (u * (u - t) >= 1.0) continue;
       if (2.0 * samplerLog(u) <= t) return k;
@@ -438,7 +486,8 @@ class HyperHrua {
 
   HyperReduced h_;
   uint64 m_;
-  double md_, scale_, aOffset_, bOffset_;
+  double md_, scale_, aOffset_, bOffset_, sd_;
+  mutable OffsetMemo memo_;
 };
 
 // The count of good items from the reduced problem's count x.
@@ -530,7 +579,8 @@ errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n) {
     }
     return noError;
   }
-  const BinomialBtrs btrs(problem.trials, problem.p, problem.q);
+  BinomialBtrs btrs(problem.trials, problem.p, problem.q);
+  btrs.remember(n);
   for (uint64 i = 0; i < n; ++i) {
     out[i] = problem.result(btrs(source));
     source.finishedOne();
@@ -545,7 +595,8 @@ errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
-  const PoissonFixed sampler(mean);
+  PoissonFixed sampler(mean);
+  sampler.remember(n);
   DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
     out[i] = sampler(source);
@@ -589,7 +640,8 @@ errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample, uint6
     return noError;
   }
   DeviateSource source(g, n, 2);
-  const HyperHrua hrua(problem.reduced);
+  HyperHrua hrua(problem.reduced);
+  hrua.remember(n);
   for (uint64 i = 0; i < n; ++i) {
     out[i] = problem.result(hrua(source));
     source.finishedOne();
