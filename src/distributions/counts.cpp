@@ -222,9 +222,8 @@ class PoissonPtrs {
       if (us >= 0.07 && v <= vr_) return addOffset(m_, j);
       if (us < 0.013 && v > us) continue;
       const uint64 k = addOffset(m_, j);
-      const double lhs = samplerLog(v * invAlpha_ / (a_ / (us * us) + b_));
-      const double rhs = memo_.get(j, [&] { return logPmf(k, j); });
-      if (lhs <= rhs) return k;
+      const double pmf = memo_.get(j, [&] { return samplerExp(logPmf(k, j)); });
+      if (v * invAlpha_ / (a_ / (us * us) + b_) <= pmf) return k;
     }
   }
 
@@ -342,30 +341,27 @@ class BinomialBtrs {
       if (!(j >= -md_ && j <= upper_ && std::fabs(j) <= OFFSET_LIMIT)) continue;
       const uint64 k = addOffset(m_, j);
       v = v * alpha_ / (a_ / (us * us) + b_);
-      const double km = std::fabs(j);
-      if (km <= 15.0) {
-        // f(k) / f(m) by its recurrence, on the side where it is <= 1.
-        double f = 1.0;
-        if (j > 0.0) {
-          for (uint64 i = m_ + 1; i <= k; ++i) f *= nr_ / static_cast<double>(i) - r_;
-        } else {
-          for (uint64 i = k + 1; i <= m_; ++i) v *= nr_ / static_cast<double>(i) - r_;
-        }
-        if (v <= f) return k;
-        continue;
-      }
-      v = samplerLog(v);
-      const double rho = (km / npq_) * (((km / 3.0 + 0.625) * km + 1.0 / 6.0) / npq_ + 0.5);
-      const double t = -km * km / (2.0 * npq_);
-      if (v < t - rho) return k;
-      if (v > t + rho) continue;
-      if (v <= memo_.get(j, [&] { return logRatio(k, j); })) return k;
+      if (v <= memo_.get(j, [&] { return ratio(k, j); })) return k;
     }
   }
 
   void remember(uint64 values) { memo_.reserve(std::sqrt(npq_), values); }
 
  private:
+  // f(k) / f(m): within 15 of the mode by its recurrence, the product of
+  // (nr / i - r) over i = m+1..k (or one over that product over i = k+1..m);
+  // beyond, exp of its logarithm.
+  double ratio(uint64 k, double j) const {
+    if (std::fabs(j) > 15.0) return samplerExp(logRatio(k, j));
+    double f = 1.0;
+    if (j > 0.0) {
+      for (uint64 i = m_ + 1; i <= k; ++i) f *= nr_ / static_cast<double>(i) - r_;
+      return f;
+    }
+    for (uint64 i = k + 1; i <= m_; ++i) f *= nr_ / static_cast<double>(i) - r_;
+    return 1.0 / f;
+  }
+
   // log f(k) / f(m): log(m!/k!) + log((n-m)!/(n-k)!) + (k - m) log(p/q),
   // with the (k - m) log terms gathered into one log1p whose argument
   // ((n + 2) p - (k + 1)) / ((k + 1) q) = (f + p - 1 - d) / ((k + 1) q) is
@@ -459,10 +455,7 @@ class HyperHrua {
       if (!(x >= -md_ && x < bOffset_)) continue;
       const double j = std::floor(x);
       const uint64 k = addOffset(m_, j);
-      const double t = memo_.get(j, [&] { return logRatio(k, j); });
-      if (u * (4.0 - u) - 3.0 <= t) return k;
-      if (u * (u - t) >= 1.0) continue;
-      if (2.0 * samplerLog(u) <= t) return k;
+      if (u * u <= memo_.get(j, [&] { return samplerExp(logRatio(k, j)); })) return k;
     }
   }
 
