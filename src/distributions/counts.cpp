@@ -23,10 +23,10 @@
 //                 ratio of it and a chi-square; multinomial and the
 //                 multivariate hypergeometric by conditional draws per
 //                 category in order.
-// The rejection methods' final tests take the log of the pmf ratio to the
-// mode from exact integer offsets, so that they keep their accuracy for
-// counts far beyond 2^53, where a difference of log-factorials cancels to
-// nothing.
+// The rejection methods' final tests take the pmf ratio to the mode from
+// exact integer offsets, so that they keep their accuracy for counts far
+// beyond 2^53, where a difference of log-factorials cancels to nothing; a
+// long request remembers the ratios per offset.
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -81,7 +81,7 @@ uint64 addOffset(uint64 m, double j) {
   return m + static_cast<uint64>(static_cast<std::int64_t>(j));
 }
 
-// The rejection tests' log pmf ratios are functions of the offset j from
+// The rejection tests' pmf ratios are functions of the offset j from
 // the mode alone, and a long request meets the same offsets again and
 // again: a call that makes enough values remembers them for the offsets
 // within 8 standard deviations. A remembered value is the value computed,
@@ -415,8 +415,8 @@ struct HyperTerms {
 };
 
 // HRUA: candidates X = a + h (V - 1/2) / U around a = mu + 1/2, as offsets
-// from the mode m, accepted when U^2 <= f(K) / f(m) (with Stadlober's two
-// squeezes on T = log f(K) / f(m)).
+// from the mode m, accepted when U^2 <= f(K) / f(m) = exp(T); T depends on
+// K alone and is remembered, which makes Stadlober's squeezes on T moot.
 class HyperHrua {
  public:
   explicit HyperHrua(const HyperReduced& h) : h_(h) {
