@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "distributions/counts_math.h"
@@ -536,6 +537,32 @@ uint64 binomialOne(DeviateSource& source, const BinomialProblem& problem) {
   return problem.result(BinomialBtrs(problem.trials, problem.p, problem.q)(source));
 }
 
+// Binomial values of one (trials, p): the table or BTRS set up once.
+class BinomialFixed {
+ public:
+  BinomialFixed(uint64 trials, double p) : problem_(trials, p) {
+    if (problem_.fixed()) return;
+    if (problem_.small()) {
+      table_.emplace(BinomialTerms(problem_.trials, problem_.p, problem_.q));
+    } else {
+      btrs_.emplace(problem_.trials, problem_.p, problem_.q);
+    }
+  }
+  void remember(uint64 values) {
+    if (btrs_) btrs_->remember(values);
+  }
+  uint64 operator()(DeviateSource& source) const {
+    if (table_) return problem_.result((*table_)(source));
+    if (btrs_) return problem_.result((*btrs_)(source));
+    return problem_.result(0);
+  }
+
+ private:
+  BinomialProblem problem_;
+  std::optional<InversionTable> table_;
+  std::optional<BinomialBtrs> btrs_;
+};
+
 bool validProbability(double p) { return p >= 0.0 && p <= 1.0; }
 
 }  // namespace
@@ -563,19 +590,11 @@ errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
+  BinomialFixed sampler(trials, p);
+  sampler.remember(n);
   DeviateSource source(g, n);
-  if (problem.small()) {
-    const InversionTable table(BinomialTerms(problem.trials, problem.p, problem.q));
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = problem.result(table(source));
-      source.finishedOne();
-    }
-    return noError;
-  }
-  BinomialBtrs btrs(problem.trials, problem.p, problem.q);
-  btrs.remember(n);
   for (uint64 i = 0; i < n; ++i) {
-    out[i] = problem.result(btrs(source));
+    out[i] = sampler(source);
     source.finishedOne();
   }
   return noError;
@@ -705,6 +724,10 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
     if (i + 1 < k) sum += p[i];
   }
   if (sum > 1.0 + MULTINOMIAL_TOLERANCE) return invalidArgument;
+  if (n == 0) return noError;
+  // The first category's binomial is the same in every row: set up once.
+  BinomialFixed first(trials, k > 1 ? p[0] : 1.0);
+  first.remember(n);
   DeviateSource source(g, n);
   for (uint64 row = 0; row < n; ++row) {
     uint64* x = out + row * k;
@@ -714,8 +737,9 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
     for (; i + 1 < k && left > 0; ++i) {
       // The category's share of the probability not yet given out; once
       // rounding leaves no more mass than its own, it takes every trial.
-      const double share = p[i] < mass ? p[i] / mass : 1.0;
-      x[i] = binomialOne(source, BinomialProblem(left, share));
+      // At i = 0 the share is p_0 itself.
+      x[i] = i == 0 ? first(source)
+                    : binomialOne(source, BinomialProblem(left, p[i] < mass ? p[i] / mass : 1.0));
       left -= x[i];
       mass -= p[i];
     }
