@@ -579,6 +579,7 @@ errorID bernoulli(CoreRNG& g, double p, std::uint8_t* out, uint64 n) {
     out[i] = source.uniform() < p;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -597,6 +598,7 @@ errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n) {
     out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -614,6 +616,7 @@ errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n) {
     out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -631,6 +634,7 @@ errorID geometric(CoreRNG& g, double p, uint64* out, uint64 n) {
     out[i] = 1 + static_cast<uint64>(std::floor(samplerLog(source.positive()) * scale));
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -658,6 +662,7 @@ errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample, uint6
     out[i] = problem.result(hrua(source));
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -685,6 +690,7 @@ errorID logSeries(CoreRNG& g, double p, uint64* out, uint64 n) {
     out[i] = x;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -713,6 +719,7 @@ errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n) {
     }
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -747,6 +754,7 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
     x[k - 1] = left;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -774,6 +782,7 @@ errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k, u
     x[k - 1] = left;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -801,6 +810,7 @@ errorID negativeBinomial(CoreRNG& g, double r, double p, uint64* out, uint64 n) 
     out[i] = poissonOne(source, mean < POISSON_MAX_MEAN ? mean : POISSON_MAX_MEAN);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -839,6 +849,7 @@ errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out, uin
     out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -859,6 +870,7 @@ errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc, double*
     out[i] = (x / dfnum) / (y / dfden);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
