@@ -285,11 +285,16 @@ uint64 poissonOne(DeviateSource& source, double mu) {
 struct BinomialTerms {
   uint64 trials;
   double s, a, first;
-  BinomialTerms(uint64 n, double p, double q) : trials(n) {
+  BinomialTerms(uint64 n, double p, double q) : BinomialTerms(Kept{p / q, samplerLog1p(-p)}, n) {}
+  // From s = p / q and logq = log1p(-p), for callers that keep them.
+  struct Kept {
+    double ratio, logq;
+  };
+  BinomialTerms(Kept kept, uint64 n) : trials(n), s(kept.ratio) {
+    const double logq = kept.logq;
     const double nd = static_cast<double>(n);
-    s = p / q;
     a = (nd + 1.0) * s;
-    first = samplerExp(nd * samplerLog1p(-p));
+    first = samplerExp(nd * logq);
   }
   double next(double r, uint64 x) const { return r * (a / static_cast<double>(x) - s); }
   bool last(uint64 x, double r) const {
@@ -530,12 +535,22 @@ struct BinomialProblem {
   uint64 result(uint64 x) const { return mirror ? trials - x : x; }
 };
 
-uint64 binomialOne(DeviateSource& source, const BinomialProblem& problem) {
-  if (problem.fixed()) return problem.result(0);
-  if (problem.small())
-    return problem.result(invertTermByTerm(source, BinomialTerms(problem.trials, problem.p, problem.q)));
-  return problem.result(BinomialBtrs(problem.trials, problem.p, problem.q)(source));
-}
+// A multinomial category's conditional probability, the same in every row,
+// with what its binomial's inversion takes from it alone.
+struct BinomialShare {
+  BinomialProblem problem;  // trials set per row
+  double ratio, logq;
+  explicit BinomialShare(double share)
+      : problem(0, share), ratio(problem.p / problem.q), logq(samplerLog1p(-problem.p)) {}
+  uint64 operator()(DeviateSource& source, uint64 trials) {
+    problem.trials = trials;
+    if (problem.fixed()) return problem.result(0);
+    if (problem.small()) {
+      return problem.result(invertTermByTerm(source, BinomialTerms(BinomialTerms::Kept{ratio, logq}, trials)));
+    }
+    return problem.result(BinomialBtrs(trials, problem.p, problem.q)(source));
+  }
+};
 
 // Binomial values of one (trials, p): the table or BTRS set up once.
 class BinomialFixed {
@@ -733,22 +748,26 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
   if (sum > 1.0 + MULTINOMIAL_TOLERANCE) return invalidArgument;
   if (n == 0) return noError;
   // The first category's binomial is the same in every row: set up once.
+  // The later categories' shares of the probability not yet given out are
+  // the same in every row too (once rounding leaves no more mass than a
+  // category's own, it takes every trial).
   BinomialFixed first(trials, k > 1 ? p[0] : 1.0);
   first.remember(n);
+  std::vector<BinomialShare> shares;
+  shares.reserve(k > 2 ? k - 2 : 0);
+  double mass = 1.0 - p[0];
+  for (uint64 i = 1; i + 1 < k; ++i) {
+    shares.emplace_back(p[i] < mass ? p[i] / mass : 1.0);
+    mass -= p[i];
+  }
   DeviateSource source(g, n);
   for (uint64 row = 0; row < n; ++row) {
     uint64* x = out + row * k;
     uint64 left = trials;
-    double mass = 1.0;
     uint64 i = 0;
     for (; i + 1 < k && left > 0; ++i) {
-      // The category's share of the probability not yet given out; once
-      // rounding leaves no more mass than its own, it takes every trial.
-      // At i = 0 the share is p_0 itself.
-      x[i] = i == 0 ? first(source)
-                    : binomialOne(source, BinomialProblem(left, p[i] < mass ? p[i] / mass : 1.0));
+      x[i] = i == 0 ? first(source) : shares[i - 1](source, left);
       left -= x[i];
-      mass -= p[i];
     }
     for (; i + 1 < k; ++i) x[i] = 0;
     x[k - 1] = left;
