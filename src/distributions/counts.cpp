@@ -64,6 +64,9 @@ constexpr double INVERSION_MEAN = 10.0;
 constexpr double TERM_FLOOR = 0x1p-64;
 constexpr unsigned TABLE_SIZE = 128;
 constexpr unsigned GUIDE_SIZE = 32;
+// Fewer values than this are inverted term by term (the same bits as the
+// table): building a table would cost more than it saves.
+constexpr uint64 TABLE_MIN_VALUES = 16;
 // Offsets from the mode beyond 2^53 (so beyond 2^21 standard deviations)
 // are rejected: every offset kept is an exact double.
 constexpr double OFFSET_LIMIT = 0x1p53;
@@ -248,10 +251,14 @@ class PoissonPtrs {
 // drawn at 0.
 class PoissonFixed {
  public:
-  explicit PoissonFixed(double mu) : mu_(mu) {
+  PoissonFixed(double mu, uint64 values) : mu_(mu) {
     if (mu == 0.0) return;
     if (mu < INVERSION_MEAN) {
-      table_ = InversionTable{PoissonTerms(mu)};
+      if (values >= TABLE_MIN_VALUES) {
+        table_.emplace(PoissonTerms(mu));
+      } else {
+        terms_.emplace(mu);
+      }
     } else {
       ptrs_ = PoissonPtrs(mu);
     }
@@ -263,12 +270,14 @@ class PoissonFixed {
   }
   uint64 operator()(DeviateSource& source) const {
     if (mu_ == 0.0) return 0;
-    return mu_ < INVERSION_MEAN ? table_(source) : ptrs_(source);
+    if (mu_ >= INVERSION_MEAN) return ptrs_(source);
+    return table_ ? (*table_)(source) : invertTermByTerm(source, *terms_);
   }
 
  private:
   double mu_;
-  InversionTable table_;
+  std::optional<InversionTable> table_;
+  std::optional<PoissonTerms> terms_;
   PoissonPtrs ptrs_;
 };
 
@@ -555,10 +564,14 @@ struct BinomialShare {
 // Binomial values of one (trials, p): the table or BTRS set up once.
 class BinomialFixed {
  public:
-  BinomialFixed(uint64 trials, double p) : problem_(trials, p) {
+  BinomialFixed(uint64 trials, double p, uint64 values) : problem_(trials, p) {
     if (problem_.fixed()) return;
     if (problem_.small()) {
-      table_.emplace(BinomialTerms(problem_.trials, problem_.p, problem_.q));
+      if (values >= TABLE_MIN_VALUES) {
+        table_.emplace(BinomialTerms(problem_.trials, problem_.p, problem_.q));
+      } else {
+        terms_.emplace(problem_.trials, problem_.p, problem_.q);
+      }
     } else {
       btrs_.emplace(problem_.trials, problem_.p, problem_.q);
     }
@@ -568,6 +581,7 @@ class BinomialFixed {
   }
   uint64 operator()(DeviateSource& source) const {
     if (table_) return problem_.result((*table_)(source));
+    if (terms_) return problem_.result(invertTermByTerm(source, *terms_));
     if (btrs_) return problem_.result((*btrs_)(source));
     return problem_.result(0);
   }
@@ -575,6 +589,7 @@ class BinomialFixed {
  private:
   BinomialProblem problem_;
   std::optional<InversionTable> table_;
+  std::optional<BinomialTerms> terms_;
   std::optional<BinomialBtrs> btrs_;
 };
 
@@ -606,7 +621,7 @@ errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
-  BinomialFixed sampler(trials, p);
+  BinomialFixed sampler(trials, p, n);
   sampler.remember(n);
   DeviateSource source(g, n);
   for (uint64 i = 0; i < n; ++i) {
@@ -624,7 +639,7 @@ errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
-  PoissonFixed sampler(mean);
+  PoissonFixed sampler(mean, n);
   sampler.remember(n);
   DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
@@ -663,11 +678,20 @@ errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample, uint6
   if (n == 0) return noError;
   if (problem.small()) {
     DeviateSource source(g, n);
-    const InversionTable table{HyperTerms(problem.reduced)};
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = problem.result(table(source));
-      source.finishedOne();
+    const HyperTerms terms(problem.reduced);
+    if (n < TABLE_MIN_VALUES) {
+      for (uint64 i = 0; i < n; ++i) {
+        out[i] = problem.result(invertTermByTerm(source, terms));
+        source.finishedOne();
+      }
+    } else {
+      const InversionTable table(terms);
+      for (uint64 i = 0; i < n; ++i) {
+        out[i] = problem.result(table(source));
+        source.finishedOne();
+      }
     }
+    assert(source.drained());
     return noError;
   }
   DeviateSource source(g, n, 2);
@@ -751,7 +775,7 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
   // The later categories' shares of the probability not yet given out are
   // the same in every row too (once rounding leaves no more mass than a
   // category's own, it takes every trial).
-  BinomialFixed first(trials, k > 1 ? p[0] : 1.0);
+  BinomialFixed first(trials, k > 1 ? p[0] : 1.0, n);
   first.remember(n);
   std::vector<BinomialShare> shares;
   shares.reserve(k > 2 ? k - 2 : 0);
@@ -840,7 +864,10 @@ namespace {
 // underflows to 0 is the smallest double, as chiSquare's).
 class NoncentralChiSquare {
  public:
-  NoncentralChiSquare(double df, double nonc) : df_(df), poisson_(nonc * 0.5) {}
+  NoncentralChiSquare(double df, double nonc, uint64 values)
+      : df_(df), poisson_(nonc * 0.5, values) {
+    poisson_.remember(values);
+  }
   uint64 minDeviates() const { return poisson_.minDeviates() + 2; }
   double operator()(DeviateSource& source) const {
     const double k = static_cast<double>(poisson_(source));
@@ -862,7 +889,7 @@ bool validNoncentrality(double nonc) { return nonc >= 0.0 && nonc * 0.5 <= POISS
 errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out, uint64 n) {
   if (!positiveFinite(df) || !validNoncentrality(nonc)) return invalidArgument;
   if (n == 0) return noError;
-  const NoncentralChiSquare sampler(df, nonc);
+  const NoncentralChiSquare sampler(df, nonc, n);
   DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
     out[i] = sampler(source);
@@ -879,7 +906,7 @@ errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc, double*
     return invalidArgument;
   }
   if (n == 0) return noError;
-  const NoncentralChiSquare numerator(dfnum, nonc);
+  const NoncentralChiSquare numerator(dfnum, nonc, n);
   const double half = dfden * 0.5;
   const detail::GammaSampler denominator(half > 0.0 ? half : detail::GAMMA_SMALLEST);
   DeviateSource source(g, n, numerator.minDeviates() + denominator.minDeviates());
