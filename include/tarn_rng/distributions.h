@@ -129,23 +129,40 @@ TARN_RNG_EXPORT errorID fisherF(CoreRNG& g, double dfnum, double dfden, double* 
 TARN_RNG_EXPORT errorID dirichlet(CoreRNG& g, const double* alpha, uint64 k, double* out, uint64 n);
 
 // --- Counts ----------------------------------------------------------------
-// 0 or 1: binomial with one trial.
+// Inversion on a table where the mean is small, transformed rejection (PTRS,
+// BTRS) or ratio of uniforms (HRUA) where it is large; the switch points,
+// the deviates and every operation are in docs/distributions.md ("Counts").
+// A parameter set whose counts could pass a uint64 with margin is refused,
+// as below; a set whose values are fixed (p = 0 or 1, mean 0, the whole
+// population) draws nothing.
+// 0 or 1 (1 when u < p): binomial with one trial.
 TARN_RNG_EXPORT errorID bernoulli(CoreRNG& g, double p, std::uint8_t* out, uint64 n);
+// Any trials up to 2^64 - 1; 0 <= p <= 1.
 TARN_RNG_EXPORT errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n);
+// 0 <= mean <= 2^62.
 TARN_RNG_EXPORT errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n);
-// 1, 2, ... as numpy's.
+// 1, 2, ... as numpy's; 2^-56 <= p <= 1.
 TARN_RNG_EXPORT errorID geometric(CoreRNG& g, double p, uint64* out, uint64 n);
+// Poisson(Gamma(r, (1 - p) / p)); r > 0, 0 < p <= 1, with (1 - p) / p and
+// r (1 - p) / p at most 2^56.
 TARN_RNG_EXPORT errorID negativeBinomial(CoreRNG& g, double r, double p, uint64* out, uint64 n);
+// good + bad up to 2^64 - 1, sample <= good + bad.
 TARN_RNG_EXPORT errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample,
                                        uint64* out, uint64 n);
+// 0 <= p < 1 (p = 0 gives 1).
 TARN_RNG_EXPORT errorID logSeries(CoreRNG& g, double p, uint64* out, uint64 n);
+// a > 1 finite; 2^64 - 1 stands for every value from 2^64 - 1 up.
 TARN_RNG_EXPORT errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n);
-// Poisson mixtures of the chi-square.
+// Poisson mixtures of the chi-square: chi2(df + 2 Poisson(nonc / 2)), and
+// its ratio to a chi-square; 0 <= nonc <= 2^63.
 TARN_RNG_EXPORT errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out,
                                             uint64 n);
 TARN_RNG_EXPORT errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc,
                                     double* out, uint64 n);
-// n rows of k.
+// n rows of k, by conditional draws over the categories in order, stopping
+// once the trials (the sample) are used: the deviates a row takes depend
+// on the values drawn, the same on every machine. multinomial refuses
+// p_0 + ... + p_{k-2} above 1 + 1e-12; k = 0 is refused.
 TARN_RNG_EXPORT errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k,
                                     uint64* out, uint64 n);
 TARN_RNG_EXPORT errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k,

@@ -23,14 +23,16 @@
 //                 ratio of it and a chi-square; multinomial and the
 //                 multivariate hypergeometric by conditional draws per
 //                 category in order.
-// The rejection methods' final tests take the log of the pmf ratio to the
-// mode from exact integer offsets, so that they keep their accuracy for
-// counts far beyond 2^53, where a difference of log-factorials cancels to
-// nothing.
+// The rejection methods' final tests take the pmf ratio to the mode from
+// exact integer offsets, so that they keep their accuracy for counts far
+// beyond 2^53, where a difference of log-factorials cancels to nothing; a
+// long request remembers the ratios per offset.
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "distributions/counts_math.h"
 #include "distributions/deviate_source.h"
@@ -62,6 +64,9 @@ constexpr double INVERSION_MEAN = 10.0;
 constexpr double TERM_FLOOR = 0x1p-64;
 constexpr unsigned TABLE_SIZE = 128;
 constexpr unsigned GUIDE_SIZE = 32;
+// Fewer values than this are inverted term by term (the same bits as the
+// table): building a table would cost more than it saves.
+constexpr uint64 TABLE_MIN_VALUES = 16;
 // Offsets from the mode beyond 2^53 (so beyond 2^21 standard deviations)
 // are rejected: every offset kept is an exact double.
 constexpr double OFFSET_LIMIT = 0x1p53;
@@ -79,6 +84,36 @@ constexpr double NEGATIVE_BINOMIAL_MAX = 0x1p56;
 uint64 addOffset(uint64 m, double j) {
   return m + static_cast<uint64>(static_cast<std::int64_t>(j));
 }
+
+// The rejection tests' pmf ratios are functions of the offset j from
+// the mode alone, and a long request meets the same offsets again and
+// again: a call that makes enough values remembers them for the offsets
+// within 8 standard deviations. A remembered value is the value computed,
+// so remembering changes no bit; only the time.
+class OffsetMemo {
+ public:
+  void reserve(double sd, uint64 values) {
+    const double half = std::ceil(8.0 * sd) + 16.0;
+    if (!(half <= MAX_HALF) || static_cast<double>(values) < 4.0 * half) return;
+    lo_ = -half;
+    hi_ = half;
+    memo_.assign(static_cast<std::size_t>(2.0 * half), std::numeric_limits<double>::quiet_NaN());
+  }
+  template <class Compute>
+  double get(double j, Compute compute) {
+    if (j >= lo_ && j < hi_) {
+      double& slot = memo_[static_cast<std::size_t>(j - lo_)];
+      if (slot != slot) slot = compute();
+      return slot;
+    }
+    return compute();
+  }
+
+ private:
+  static constexpr double MAX_HALF = 32768.0;
+  std::vector<double> memo_;
+  double lo_ = 0.0, hi_ = 0.0;
+};
 
 // ---------------------------------------------------------------------------
 // Inversion of a small-mean pmf given by its first term and the ratio of
@@ -191,42 +226,58 @@ class PoissonPtrs {
       if (us >= 0.07 && v <= vr_) return addOffset(m_, j);
       if (us < 0.013 && v > us) continue;
       const uint64 k = addOffset(m_, j);
-      const double kd = static_cast<double>(k);
-      const double lhs = samplerLog(v * invAlpha_ / (a_ / (us * us) + b_));
-      const double rhs = lpm_ + j * lq_ -
-                         (kd + 0.5) * detail::offsetLog1p(j / (md_ + 1.0)) -
-                         stirlingCorrection(k) + fcm_;
-      if (lhs <= rhs) return k;
+      const double pmf = memo_.get(j, [&] { return samplerExp(logPmf(k, j)); });
+      if (v * invAlpha_ / (a_ / (us * us) + b_) <= pmf) return k;
     }
   }
 
+  void remember(uint64 values) { memo_.reserve(std::sqrt(md_), values); }
+
  private:
+  // log pmf(k), from the exact offset j = k - m: log pmf(m) + j (log mu -
+  // log(m + 1) + 1) - logFactorialCore(k, m).
+  double logPmf(uint64 k, double j) const {
+    const double kd = static_cast<double>(k);
+    return lpm_ + j * lq_ - (kd + 0.5) * detail::offsetLog1p(j / (md_ + 1.0)) -
+           stirlingCorrection(k) + fcm_;
+  }
+
   uint64 m_ = 0;
   double md_ = 0, frac_ = 0, b_ = 0, a_ = 0, invAlpha_ = 0, vr_ = 0, lq_ = 0, lpm_ = 0, fcm_ = 0;
+  mutable OffsetMemo memo_;
 };
 
 // Poisson values of one mean: the table below 10, PTRS from 10, nothing
 // drawn at 0.
 class PoissonFixed {
  public:
-  explicit PoissonFixed(double mu) : mu_(mu) {
+  PoissonFixed(double mu, uint64 values) : mu_(mu) {
     if (mu == 0.0) return;
     if (mu < INVERSION_MEAN) {
-      table_ = InversionTable{PoissonTerms(mu)};
+      if (values >= TABLE_MIN_VALUES) {
+        table_.emplace(PoissonTerms(mu));
+      } else {
+        terms_.emplace(mu);
+      }
     } else {
       ptrs_ = PoissonPtrs(mu);
     }
   }
   // The fewest deviates a value takes.
   uint64 minDeviates() const { return mu_ == 0.0 ? 0 : mu_ < INVERSION_MEAN ? 1 : 2; }
+  void remember(uint64 values) {
+    if (mu_ >= INVERSION_MEAN) ptrs_.remember(values);
+  }
   uint64 operator()(DeviateSource& source) const {
     if (mu_ == 0.0) return 0;
-    return mu_ < INVERSION_MEAN ? table_(source) : ptrs_(source);
+    if (mu_ >= INVERSION_MEAN) return ptrs_(source);
+    return table_ ? (*table_)(source) : invertTermByTerm(source, *terms_);
   }
 
  private:
   double mu_;
-  InversionTable table_;
+  std::optional<InversionTable> table_;
+  std::optional<PoissonTerms> terms_;
   PoissonPtrs ptrs_;
 };
 
@@ -243,11 +294,16 @@ uint64 poissonOne(DeviateSource& source, double mu) {
 struct BinomialTerms {
   uint64 trials;
   double s, a, first;
-  BinomialTerms(uint64 n, double p, double q) : trials(n) {
+  BinomialTerms(uint64 n, double p, double q) : BinomialTerms(Kept{p / q, samplerLog1p(-p)}, n) {}
+  // From s = p / q and logq = log1p(-p), for callers that keep them.
+  struct Kept {
+    double ratio, logq;
+  };
+  BinomialTerms(Kept kept, uint64 n) : trials(n), s(kept.ratio) {
+    const double logq = kept.logq;
     const double nd = static_cast<double>(n);
-    s = p / q;
     a = (nd + 1.0) * s;
-    first = samplerExp(nd * samplerLog1p(-p));
+    first = samplerExp(nd * logq);
   }
   double next(double r, uint64 x) const { return r * (a / static_cast<double>(x) - s); }
   bool last(uint64 x, double r) const {
@@ -300,28 +356,27 @@ class BinomialBtrs {
       if (!(j >= -md_ && j <= upper_ && std::fabs(j) <= OFFSET_LIMIT)) continue;
       const uint64 k = addOffset(m_, j);
       v = v * alpha_ / (a_ / (us * us) + b_);
-      const double km = std::fabs(j);
-      if (km <= 15.0) {
-        // f(k) / f(m) by its recurrence, on the side where it is <= 1.
-        double f = 1.0;
-        if (j > 0.0) {
-          for (uint64 i = m_ + 1; i <= k; ++i) f *= nr_ / static_cast<double>(i) - r_;
-        } else {
-          for (uint64 i = k + 1; i <= m_; ++i) v *= nr_ / static_cast<double>(i) - r_;
-        }
-        if (v <= f) return k;
-        continue;
-      }
-      v = samplerLog(v);
-      const double rho = (km / npq_) * (((km / 3.0 + 0.625) * km + 1.0 / 6.0) / npq_ + 0.5);
-      const double t = -km * km / (2.0 * npq_);
-      if (v < t - rho) return k;
-      if (v > t + rho) continue;
-      if (v <= logRatio(k, j)) return k;
+      if (v <= memo_.get(j, [&] { return ratio(k, j); })) return k;
     }
   }
 
+  void remember(uint64 values) { memo_.reserve(std::sqrt(npq_), values); }
+
  private:
+  // f(k) / f(m): within 15 of the mode by its recurrence, the product of
+  // (nr / i - r) over i = m+1..k (or one over that product over i = k+1..m);
+  // beyond, exp of its logarithm.
+  double ratio(uint64 k, double j) const {
+    if (std::fabs(j) > 15.0) return samplerExp(logRatio(k, j));
+    double f = 1.0;
+    if (j > 0.0) {
+      for (uint64 i = m_ + 1; i <= k; ++i) f *= nr_ / static_cast<double>(i) - r_;
+      return f;
+    }
+    for (uint64 i = k + 1; i <= m_; ++i) f *= nr_ / static_cast<double>(i) - r_;
+    return 1.0 / f;
+  }
+
   // log f(k) / f(m): log(m!/k!) + log((n-m)!/(n-k)!) + (k - m) log(p/q),
   // with the (k - m) log terms gathered into one log1p whose argument
   // ((n + 2) p - (k + 1)) / ((k + 1) q) = (f + p - 1 - d) / ((k + 1) q) is
@@ -334,6 +389,7 @@ class BinomialBtrs {
 
   uint64 n_, m_;
   double p_, q_, npq_, b_, a_, alpha_, vr_, urvr_, r_, nr_, md_, frac_, cOffset_, upper_;
+  mutable OffsetMemo memo_;
 };
 
 // ---------------------------------------------------------------------------
@@ -374,8 +430,8 @@ struct HyperTerms {
 };
 
 // HRUA: candidates X = a + h (V - 1/2) / U around a = mu + 1/2, as offsets
-// from the mode m, accepted when U^2 <= f(K) / f(m) (with Stadlober's two
-// squeezes on T = log f(K) / f(m)).
+// from the mode m, accepted when U^2 <= f(K) / f(m) = exp(T); T depends on
+// K alone and is remembered, which makes Stadlober's squeezes on T moot.
 class HyperHrua {
  public:
   explicit HyperHrua(const HyperReduced& h) : h_(h) {
@@ -401,7 +457,10 @@ class HyperHrua {
     const double reach = std::floor(aOffset_ + 16.0 * c);
     const double end = static_cast<double>(h.top() - m_) + 1.0;
     bOffset_ = reach < end ? reach : end;
+    sd_ = std::sqrt(var);
   }
+
+  void remember(uint64 values) { memo_.reserve(sd_, values); }
 
   uint64 operator()(DeviateSource& source) const {
     for (;;) {
@@ -411,10 +470,7 @@ class HyperHrua {
       if (!(x >= -md_ && x < bOffset_)) continue;
       const double j = std::floor(x);
       const uint64 k = addOffset(m_, j);
-      const double t = logRatio(k, j);
-      if (u * (4.0 - u) - 3.0 <= t) return k;
-      if (u * (u - t) >= 1.0) continue;
-      if (2.0 * samplerLog(u) <= t) return k;
+      if (u * u <= memo_.get(j, [&] { return samplerExp(logRatio(k, j)); })) return k;
     }
   }
 
@@ -438,7 +494,8 @@ class HyperHrua {
 
   HyperReduced h_;
   uint64 m_;
-  double md_, scale_, aOffset_, bOffset_;
+  double md_, scale_, aOffset_, bOffset_, sd_;
+  mutable OffsetMemo memo_;
 };
 
 // The count of good items from the reduced problem's count x.
@@ -487,12 +544,54 @@ struct BinomialProblem {
   uint64 result(uint64 x) const { return mirror ? trials - x : x; }
 };
 
-uint64 binomialOne(DeviateSource& source, const BinomialProblem& problem) {
-  if (problem.fixed()) return problem.result(0);
-  if (problem.small())
-    return problem.result(invertTermByTerm(source, BinomialTerms(problem.trials, problem.p, problem.q)));
-  return problem.result(BinomialBtrs(problem.trials, problem.p, problem.q)(source));
-}
+// A multinomial category's conditional probability, the same in every row,
+// with what its binomial's inversion takes from it alone.
+struct BinomialShare {
+  BinomialProblem problem;  // trials set per row
+  double ratio, logq;
+  explicit BinomialShare(double share)
+      : problem(0, share), ratio(problem.p / problem.q), logq(samplerLog1p(-problem.p)) {}
+  uint64 operator()(DeviateSource& source, uint64 trials) {
+    problem.trials = trials;
+    if (problem.fixed()) return problem.result(0);
+    if (problem.small()) {
+      return problem.result(invertTermByTerm(source, BinomialTerms(BinomialTerms::Kept{ratio, logq}, trials)));
+    }
+    return problem.result(BinomialBtrs(trials, problem.p, problem.q)(source));
+  }
+};
+
+// Binomial values of one (trials, p): the table or BTRS set up once.
+class BinomialFixed {
+ public:
+  BinomialFixed(uint64 trials, double p, uint64 values) : problem_(trials, p) {
+    if (problem_.fixed()) return;
+    if (problem_.small()) {
+      if (values >= TABLE_MIN_VALUES) {
+        table_.emplace(BinomialTerms(problem_.trials, problem_.p, problem_.q));
+      } else {
+        terms_.emplace(problem_.trials, problem_.p, problem_.q);
+      }
+    } else {
+      btrs_.emplace(problem_.trials, problem_.p, problem_.q);
+    }
+  }
+  void remember(uint64 values) {
+    if (btrs_) btrs_->remember(values);
+  }
+  uint64 operator()(DeviateSource& source) const {
+    if (table_) return problem_.result((*table_)(source));
+    if (terms_) return problem_.result(invertTermByTerm(source, *terms_));
+    if (btrs_) return problem_.result((*btrs_)(source));
+    return problem_.result(0);
+  }
+
+ private:
+  BinomialProblem problem_;
+  std::optional<InversionTable> table_;
+  std::optional<BinomialTerms> terms_;
+  std::optional<BinomialBtrs> btrs_;
+};
 
 bool validProbability(double p) { return p >= 0.0 && p <= 1.0; }
 
@@ -510,6 +609,7 @@ errorID bernoulli(CoreRNG& g, double p, std::uint8_t* out, uint64 n) {
     out[i] = source.uniform() < p;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -521,20 +621,14 @@ errorID binomial(CoreRNG& g, uint64 trials, double p, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
+  BinomialFixed sampler(trials, p, n);
+  sampler.remember(n);
   DeviateSource source(g, n);
-  if (problem.small()) {
-    const InversionTable table(BinomialTerms(problem.trials, problem.p, problem.q));
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = problem.result(table(source));
-      source.finishedOne();
-    }
-    return noError;
-  }
-  const BinomialBtrs btrs(problem.trials, problem.p, problem.q);
   for (uint64 i = 0; i < n; ++i) {
-    out[i] = problem.result(btrs(source));
+    out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -545,12 +639,14 @@ errorID poisson(CoreRNG& g, double mean, uint64* out, uint64 n) {
     return noError;
   }
   if (n == 0) return noError;
-  const PoissonFixed sampler(mean);
+  PoissonFixed sampler(mean, n);
+  sampler.remember(n);
   DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
     out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -568,6 +664,7 @@ errorID geometric(CoreRNG& g, double p, uint64* out, uint64 n) {
     out[i] = 1 + static_cast<uint64>(std::floor(samplerLog(source.positive()) * scale));
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -581,19 +678,30 @@ errorID hypergeometric(CoreRNG& g, uint64 good, uint64 bad, uint64 sample, uint6
   if (n == 0) return noError;
   if (problem.small()) {
     DeviateSource source(g, n);
-    const InversionTable table{HyperTerms(problem.reduced)};
-    for (uint64 i = 0; i < n; ++i) {
-      out[i] = problem.result(table(source));
-      source.finishedOne();
+    const HyperTerms terms(problem.reduced);
+    if (n < TABLE_MIN_VALUES) {
+      for (uint64 i = 0; i < n; ++i) {
+        out[i] = problem.result(invertTermByTerm(source, terms));
+        source.finishedOne();
+      }
+    } else {
+      const InversionTable table(terms);
+      for (uint64 i = 0; i < n; ++i) {
+        out[i] = problem.result(table(source));
+        source.finishedOne();
+      }
     }
+    assert(source.drained());
     return noError;
   }
   DeviateSource source(g, n, 2);
-  const HyperHrua hrua(problem.reduced);
+  HyperHrua hrua(problem.reduced);
+  hrua.remember(n);
   for (uint64 i = 0; i < n; ++i) {
     out[i] = problem.result(hrua(source));
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -621,6 +729,7 @@ errorID logSeries(CoreRNG& g, double p, uint64* out, uint64 n) {
     out[i] = x;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -649,6 +758,7 @@ errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n) {
     }
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -660,24 +770,34 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
     if (i + 1 < k) sum += p[i];
   }
   if (sum > 1.0 + MULTINOMIAL_TOLERANCE) return invalidArgument;
+  if (n == 0) return noError;
+  // The first category's binomial is the same in every row: set up once.
+  // The later categories' shares of the probability not yet given out are
+  // the same in every row too (once rounding leaves no more mass than a
+  // category's own, it takes every trial).
+  BinomialFixed first(trials, k > 1 ? p[0] : 1.0, n);
+  first.remember(n);
+  std::vector<BinomialShare> shares;
+  shares.reserve(k > 2 ? k - 2 : 0);
+  double mass = 1.0 - p[0];
+  for (uint64 i = 1; i + 1 < k; ++i) {
+    shares.emplace_back(p[i] < mass ? p[i] / mass : 1.0);
+    mass -= p[i];
+  }
   DeviateSource source(g, n);
   for (uint64 row = 0; row < n; ++row) {
     uint64* x = out + row * k;
     uint64 left = trials;
-    double mass = 1.0;
     uint64 i = 0;
     for (; i + 1 < k && left > 0; ++i) {
-      // The category's share of the probability not yet given out; once
-      // rounding leaves no more mass than its own, it takes every trial.
-      const double share = p[i] < mass ? p[i] / mass : 1.0;
-      x[i] = binomialOne(source, BinomialProblem(left, share));
+      x[i] = i == 0 ? first(source) : shares[i - 1](source, left);
       left -= x[i];
-      mass -= p[i];
     }
     for (; i + 1 < k; ++i) x[i] = 0;
     x[k - 1] = left;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -705,6 +825,7 @@ errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k, u
     x[k - 1] = left;
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -732,6 +853,7 @@ errorID negativeBinomial(CoreRNG& g, double r, double p, uint64* out, uint64 n) 
     out[i] = poissonOne(source, mean < POISSON_MAX_MEAN ? mean : POISSON_MAX_MEAN);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -742,7 +864,10 @@ namespace {
 // underflows to 0 is the smallest double, as chiSquare's).
 class NoncentralChiSquare {
  public:
-  NoncentralChiSquare(double df, double nonc) : df_(df), poisson_(nonc * 0.5) {}
+  NoncentralChiSquare(double df, double nonc, uint64 values)
+      : df_(df), poisson_(nonc * 0.5, values) {
+    poisson_.remember(values);
+  }
   uint64 minDeviates() const { return poisson_.minDeviates() + 2; }
   double operator()(DeviateSource& source) const {
     const double k = static_cast<double>(poisson_(source));
@@ -764,12 +889,13 @@ bool validNoncentrality(double nonc) { return nonc >= 0.0 && nonc * 0.5 <= POISS
 errorID noncentralChiSquare(CoreRNG& g, double df, double nonc, double* out, uint64 n) {
   if (!positiveFinite(df) || !validNoncentrality(nonc)) return invalidArgument;
   if (n == 0) return noError;
-  const NoncentralChiSquare sampler(df, nonc);
+  const NoncentralChiSquare sampler(df, nonc, n);
   DeviateSource source(g, n, sampler.minDeviates());
   for (uint64 i = 0; i < n; ++i) {
     out[i] = sampler(source);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 
@@ -780,7 +906,7 @@ errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc, double*
     return invalidArgument;
   }
   if (n == 0) return noError;
-  const NoncentralChiSquare numerator(dfnum, nonc);
+  const NoncentralChiSquare numerator(dfnum, nonc, n);
   const double half = dfden * 0.5;
   const detail::GammaSampler denominator(half > 0.0 ? half : detail::GAMMA_SMALLEST);
   DeviateSource source(g, n, numerator.minDeviates() + denominator.minDeviates());
@@ -790,6 +916,7 @@ errorID noncentralF(CoreRNG& g, double dfnum, double dfden, double nonc, double*
     out[i] = (x / dfnum) / (y / dfden);
     source.finishedOne();
   }
+  assert(source.drained());
   return noError;
 }
 

@@ -9,10 +9,24 @@ problem (the smaller colour, the smaller of sample and complement),
 inversion for a support of at most 31 values, HRUA beyond; zipf's values
 beyond a cut are lumped into one bin (its tail is too wide to bin).
 
-Broken branches these cases catch (checked once by editing the source):
-PTRS's 0.43 offset changed to 0.53 fails poisson(10) and poisson(37.5);
-BTRS's mirror dropped (p' returned unmirrored) fails binomial(1000, 0.97);
-HRUA's mode offset off by one fails hypergeometric(100, 200, 40).
+Broken branches these cases catch (each checked once by editing the
+source; p-values against alpha 1e-4):
+- PTRS's quick-accept bound us >= 0.07 loosened to 0.03: poisson(10),
+  (37.5) and (10000) all p = 0;
+- PTRS's lq = L + 1 made L + 1.001: poisson(10000) p = 1e-77,
+  poisson(3e7) p = 0;
+- BTRS's mirror dropped: binomial(1000, 0.97) p = 0;
+- BTRS's recurrence below the mode starting one term late: binomial(20,
+  0.5) and (40, 0.3) p = 0;
+- BTRS's ratio beyond 15 taken to the power 1.05: binomial(1000, 0.5)
+  p = 3e-31 (a 2% error there is below what 2e5 values see: most values
+  come from the quick-accept branch);
+- HRUA's centre a offset by one: hypergeometric(31, 70, 60) p = 2e-55,
+  (100, 200, 40) p = 4e-48; its gathered log1p term off by 1%:
+  hypergeometric(100, 200, 40) p = 6e-7;
+- the binomial table's ratio with s made 1.01 s: binomial(20, 0.49)
+  p = 2e-16; Kemp's q tested as 0.99 q: logSeries(0.9) p = 2e-5;
+- zipf's candidates clamped at 1000 instead of 2^64: zipf(1.5) p = 0.
 """
 import numpy as np
 from scipy import stats

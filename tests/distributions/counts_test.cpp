@@ -207,6 +207,30 @@ TEST(Counts, PoissonAndBinomialSplitOnEveryGenerator) {
   });
 }
 
+// Short requests invert term by term, long ones on a table, with the same
+// operations: value by value the two give the same bits (and rounding at
+// the table's end takes the same redraws).
+TEST(Counts, TableAndTermByTermInversionAgree) {
+  const std::vector<Call> calls = {
+      counts("poisson(3)", [](CoreRNG& g, uint64* o, uint64 n) { return poisson(g, 3.0, o, n); }),
+      counts("poisson(9.99)", [](CoreRNG& g, uint64* o, uint64 n) { return poisson(g, 9.99, o, n); }),
+      counts("binomial(10, 0.3)", [](CoreRNG& g, uint64* o, uint64 n) { return binomial(g, 10, 0.3, o, n); }),
+      counts("binomial(2^64 - 1, 2^-62)", [](CoreRNG& g, uint64* o, uint64 n) { return binomial(g, TOP, 0x1p-62, o, n); }),
+      counts("binomial(19, 0.52)", [](CoreRNG& g, uint64* o, uint64 n) { return binomial(g, 19, 0.52, o, n); }),
+      counts("hypergeometric(10, 12, 7)", [](CoreRNG& g, uint64* o, uint64 n) { return hypergeometric(g, 10, 12, 7, o, n); }),
+      counts("hypergeometric(30, 70, 60)", [](CoreRNG& g, uint64* o, uint64 n) { return hypergeometric(g, 30, 70, 60, o, n); }),
+  };
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.what);
+    philox4x32 one(17), singles(17);
+    const uint64 n = 5000;
+    std::vector<uint64> a(n), b(n);
+    ASSERT_EQ(c.fill(one, a.data(), n), noError);
+    for (uint64 i = 0; i < n; ++i) ASSERT_EQ(c.fill(singles, &b[i], 1), noError);
+    EXPECT_EQ(a, b);
+  }
+}
+
 TEST(Counts, EmptyRequestsTakeNullAndDrawNothing) {
   for (const Call& c : methodTable()) {
     SCOPED_TRACE(c.what);
