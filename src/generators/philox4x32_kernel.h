@@ -1,7 +1,8 @@
-// Philox4x32-10 as a pure function of key and counter, and the fill loops
-// that turn runs of consecutive blocks into doubles: a portable loop over
-// four independent blocks at a time and, on x86-64, an AVX2 loop over sixteen,
-// chosen at run time. Both give the very same doubles.
+// Philox4x32-10 as a pure function of key and counter, and the fill that
+// turns runs of consecutive blocks into doubles (the table Kernels), one
+// unit per path: portable, a loop over four independent blocks at a time,
+// and on x86-64 avx2, a loop over sixteen, which the AVX-512 path runs too.
+// Both give the very same doubles.
 #ifndef TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 #define TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 
@@ -10,6 +11,7 @@
 
 #include "support/counter.h"
 #include "support/open_unit53.h"
+#include "support/simd.h"
 
 namespace tarn_rng {
 namespace detail {
@@ -66,10 +68,15 @@ inline double pairToUniform(uint32_t a, uint32_t b) {
   return toOpenUnit53((static_cast<uint64_t>(a) << 21) ^ b);
 }
 
-// Writes the 2 * blocks doubles of the blocks at counter, counter + 1, ...
-// and moves counter past them (mod 2^128).
-inline void fillPortable(const uint32_t (&key)[2], uint32_t (&c)[4], double* out,
-                         uint64_t blocks) {
+struct Kernels {
+  // Writes the 2 * blocks doubles of the blocks at counter c, c + 1, ... and
+  // moves c past them (mod 2^128).
+  void (*fill)(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks);
+};
+
+namespace portable {
+
+inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks) {
   constexpr std::size_t B = 4;
   for (; blocks >= B; blocks -= B, out += 2 * B) {
     uint32_t x[B][4];
@@ -92,7 +99,13 @@ inline void fillPortable(const uint32_t (&key)[2], uint32_t (&c)[4], double* out
   }
 }
 
+}  // namespace portable
+
+inline constexpr Kernels PORTABLE = {portable::fill};
+
 #if TARN_RNG_X86_DISPATCH
+namespace avx2 {
+
 // Four blocks per vector, one block per 64-bit lane with its word in the low
 // half; the high halves carry leftovers that no step reads. Lanes hold the
 // blocks in the order 0, 2, 1, 3 so that one unpack puts each block's two
@@ -101,7 +114,7 @@ struct Lanes4 {
   __m256i x0, x1, x2, x3;
 };
 
-__attribute__((target("avx2"))) inline void roundAvx2(Lanes4& v, __m256i j0, __m256i j1) {
+TARN_RNG_TARGET_AVX2 inline void roundAvx2(Lanes4& v, __m256i j0, __m256i j1) {
   const __m256i m0 = _mm256_set1_epi64x(static_cast<long long>(M0));
   const __m256i m1 = _mm256_set1_epi64x(static_cast<long long>(M1));
   const __m256i p = _mm256_mul_epu32(v.x0, m0);
@@ -112,7 +125,7 @@ __attribute__((target("avx2"))) inline void roundAvx2(Lanes4& v, __m256i j0, __m
   v.x3 = p;
 }
 
-__attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* out) {
+TARN_RNG_TARGET_AVX2 inline void storeAvx2(const Lanes4& v, double* out) {
   const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
   // (a * 2^21) XOR b, the leftover high halves left out: vpmuludq reads only
   // the low half of a, and b is masked. The multiplication spares the
@@ -128,16 +141,17 @@ __attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* o
   _mm256_storeu_pd(out + 4, _mm256_unpackhi_pd(first, second));
 }
 
-// Same contract as fillPortable. Runs of GROUPS * 4 blocks whose counters
-// differ only in c0 go through the vector rounds together: the rounds are a
-// chain of dependent multiplications, and four independent chains keep the
-// multiplier busy. A run that would carry out of c0, and the last blocks, go
-// through the portable loop.
+// Runs of GROUPS * 4 blocks whose counters differ only in c0 go through the
+// vector rounds together: the rounds are a chain of dependent
+// multiplications, and four independent chains keep the multiplier busy. A
+// run that would carry out of c0, the last blocks and runs shorter than one
+// group go through the portable loop.
 constexpr int GROUPS = 4;
 constexpr uint64_t VECTOR_BLOCKS = 4 * GROUPS;
 
-__attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], uint32_t (&c)[4],
-                                                     double* out, uint64_t blocks) {
+TARN_RNG_TARGET_AVX2 inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out,
+                                      uint64_t blocks) {
+  if (blocks < VECTOR_BLOCKS) return portable::fill(key, c, out, blocks);
   __m256i j0[10], j1[10];
   for (uint32_t r = 0; r < 10; ++r) {
     j0[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[0] + r * W0));
@@ -145,7 +159,7 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], u
   }
   for (; blocks >= VECTOR_BLOCKS; blocks -= VECTOR_BLOCKS, out += 2 * VECTOR_BLOCKS) {
     if (c[0] > 0xFFFFFFFFu - (VECTOR_BLOCKS - 1)) {
-      fillPortable(key, c, out, VECTOR_BLOCKS);
+      portable::fill(key, c, out, VECTOR_BLOCKS);
       continue;
     }
     const __m256i c0 = _mm256_set1_epi64x(c[0]);
@@ -164,20 +178,13 @@ __attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], u
     for (int g = 0; g < GROUPS; ++g) storeAvx2(v[g], out + 8 * g);
     addToCounter(c, VECTOR_BLOCKS);
   }
-  fillPortable(key, c, out, blocks);
+  portable::fill(key, c, out, blocks);
 }
-#endif
 
-// The fill randu uses: the AVX2 loop where the CPU has it.
-inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks) {
-#if TARN_RNG_X86_DISPATCH
-  if (blocks >= VECTOR_BLOCKS && useAvx2()) {
-    fillAvx2(key, c, out, blocks);
-    return;
-  }
+}  // namespace avx2
+
+inline constexpr Kernels AVX2 = {avx2::fill};
 #endif
-  fillPortable(key, c, out, blocks);
-}
 
 }  // namespace philox
 }  // namespace detail

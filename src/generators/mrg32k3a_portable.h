@@ -1,0 +1,41 @@
+// mrg32k3a's fill as the scalar loop, one step at a time: the kernel of the
+// portable path, and the loop the vector paths finish their requests with.
+#ifndef TARN_RNG_GENERATORS_MRG32K3A_PORTABLE_H
+#define TARN_RNG_GENERATORS_MRG32K3A_PORTABLE_H
+
+#include <cstdint>
+
+#include "generators/mrg32k3a_kernel.h"
+
+namespace tarn_rng {
+namespace detail {
+namespace mrg32k3a_kernel {
+namespace portable {
+
+inline void fill(uint32_t* s, double* out, uint64_t n, bool full) {
+  Position p = load(s);
+  if (full) {
+    for (uint64_t i = 0; i < n; ++i) {
+      const double h = static_cast<double>(p.step()) * NORM;
+      const double l = (static_cast<double>(p.step()) * NORM) * LOW_SCALE;
+      double u = l + h;
+      // A sum that rounds up to 1.0 keeps only its excess, so 1.0 never
+      // comes out.
+      if (u >= 1.0) u -= 1.0;
+      out[i] = u;
+    }
+  } else {
+    for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<double>(p.step()) * NORM;
+  }
+  store(p, s);
+}
+
+}  // namespace portable
+
+inline constexpr Kernels PORTABLE = {portable::fill};
+
+}  // namespace mrg32k3a_kernel
+}  // namespace detail
+}  // namespace tarn_rng
+
+#endif  // TARN_RNG_GENERATORS_MRG32K3A_PORTABLE_H
