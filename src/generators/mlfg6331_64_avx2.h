@@ -92,21 +92,9 @@ TARN_RNG_TARGET_AVX2 inline void fillRoundsAvx2(uint64_t* t, uint64_t& newest, d
 }
 
 
-// Requests of 256 values or more run whole rounds in vectors; the ring loop
-// finishes them and serves shorter ones.
-TARN_RNG_TARGET_AVX2 inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
-  if (n >= 256) {
-    const uint64_t rounds = n / 32;
-    fillRoundsAvx2(t, newest, out, rounds);
-    out += rounds * 32;
-    n -= rounds * 32;
-  }
-  portable::fill(t, newest, out, n);
-}
-
 }  // namespace avx2
 
-inline constexpr Kernels AVX2 = {avx2::fill};
+inline constexpr Kernels AVX2 = {fillByRounds<32, avx2::fillRoundsAvx2>};
 
 }  // namespace mlfg6331_64_kernel
 }  // namespace detail

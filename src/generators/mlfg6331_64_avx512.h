@@ -60,21 +60,9 @@ TARN_RNG_TARGET_AVX512 inline void fillRoundsAvx512(uint64_t* t, uint64_t& newes
 }
 
 
-// Requests of 256 values or more run whole rounds in vectors; the ring loop
-// finishes them and serves shorter ones.
-TARN_RNG_TARGET_AVX512 inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
-  if (n >= 256) {
-    const uint64_t rounds = n / 64;
-    fillRoundsAvx512(t, newest, out, rounds);
-    out += rounds * 64;
-    n -= rounds * 64;
-  }
-  portable::fill(t, newest, out, n);
-}
-
 }  // namespace avx512
 
-inline constexpr Kernels AVX512 = {avx512::fill};
+inline constexpr Kernels AVX512 = {fillByRounds<64, avx512::fillRoundsAvx512>};
 
 }  // namespace mlfg6331_64_kernel
 }  // namespace detail

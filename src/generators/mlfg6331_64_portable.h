@@ -50,6 +50,20 @@ inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
 
 inline constexpr Kernels PORTABLE = {portable::fill};
 
+// The fill of a vector path whose loop rounds writes whole rounds of PER
+// values: requests of 256 values or more run rounds, and the ring loop
+// finishes them and serves shorter ones.
+template <uint64_t PER, void (*rounds)(uint64_t*, uint64_t&, double*, uint64_t)>
+void fillByRounds(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
+  if (n >= 256) {
+    const uint64_t count = n / PER;
+    rounds(t, newest, out, count);
+    out += count * PER;
+    n -= count * PER;
+  }
+  portable::fill(t, newest, out, n);
+}
+
 }  // namespace mlfg6331_64_kernel
 }  // namespace detail
 }  // namespace tarn_rng

@@ -111,26 +111,10 @@ TARN_RNG_TARGET_AVX2 inline void fillBlocksAvx2(uint32_t* s, double* out, uint64
 }
 
 
-// Requests of 64 values or more run whole blocks in vectors; the scalar loop
-// finishes them and serves shorter ones.
-TARN_RNG_TARGET_AVX2 inline void fill(uint32_t* s, double* out, uint64_t n, bool full) {
-  if (n >= 64) {
-    const uint64_t per = full ? 12 : 24;
-    const uint64_t blocks = n / per;
-    if (full) {
-      fillBlocksAvx2<true>(s, out, blocks);
-    } else {
-      fillBlocksAvx2<false>(s, out, blocks);
-    }
-    out += blocks * per;
-    n -= blocks * per;
-  }
-  portable::fill(s, out, n, full);
-}
-
 }  // namespace avx2
 
-inline constexpr Kernels AVX2 = {avx2::fill};
+inline constexpr Kernels AVX2 = {
+    fillByBlocks<24, avx2::fillBlocksAvx2<true>, avx2::fillBlocksAvx2<false>>};
 
 }  // namespace mrg32k3a_kernel
 }  // namespace detail

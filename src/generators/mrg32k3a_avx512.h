@@ -106,26 +106,10 @@ TARN_RNG_TARGET_AVX512 inline void fillBlocksAvx512(uint32_t* s, double* out, ui
 }
 
 
-// Requests of 64 values or more run whole blocks in vectors; the scalar loop
-// finishes them and serves shorter ones.
-TARN_RNG_TARGET_AVX512 inline void fill(uint32_t* s, double* out, uint64_t n, bool full) {
-  if (n >= 64) {
-    const uint64_t per = full ? 16 : 32;
-    const uint64_t blocks = n / per;
-    if (full) {
-      fillBlocksAvx512<true>(s, out, blocks);
-    } else {
-      fillBlocksAvx512<false>(s, out, blocks);
-    }
-    out += blocks * per;
-    n -= blocks * per;
-  }
-  portable::fill(s, out, n, full);
-}
-
 }  // namespace avx512
 
-inline constexpr Kernels AVX512 = {avx512::fill};
+inline constexpr Kernels AVX512 = {
+    fillByBlocks<32, avx512::fillBlocksAvx512<true>, avx512::fillBlocksAvx512<false>>};
 
 }  // namespace mrg32k3a_kernel
 }  // namespace detail

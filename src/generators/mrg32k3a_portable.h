@@ -34,6 +34,26 @@ inline void fill(uint32_t* s, double* out, uint64_t n, bool full) {
 
 inline constexpr Kernels PORTABLE = {portable::fill};
 
+// The fill of a vector path whose loops run blocks of STEPS steps, one
+// value a step (coarse) or per two (full): requests of 64 values or more run
+// whole blocks, and the scalar loop finishes them and serves shorter ones.
+template <uint64_t STEPS, void (*fullBlocks)(uint32_t*, double*, uint64_t),
+          void (*coarseBlocks)(uint32_t*, double*, uint64_t)>
+void fillByBlocks(uint32_t* s, double* out, uint64_t n, bool full) {
+  if (n >= 64) {
+    const uint64_t per = full ? STEPS / 2 : STEPS;
+    const uint64_t blocks = n / per;
+    if (full) {
+      fullBlocks(s, out, blocks);
+    } else {
+      coarseBlocks(s, out, blocks);
+    }
+    out += blocks * per;
+    n -= blocks * per;
+  }
+  portable::fill(s, out, n, full);
+}
+
 }  // namespace mrg32k3a_kernel
 }  // namespace detail
 }  // namespace tarn_rng
