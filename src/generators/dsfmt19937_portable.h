@@ -7,6 +7,7 @@
 #include <dSFMT.h>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #include "generators/dsfmt19937_kernel.h"
@@ -23,8 +24,10 @@ inline void regenerate(unsigned char* state) {
 // The first values go one by one until out is 16-byte aligned, so that the
 // vector loop the compiler makes of the rest never stores across a cache
 // line.
-inline void openUniforms(const unsigned char* src, double* out, uint32_t n) {
-  uint32_t i = 0;
+inline void openUniforms(const unsigned char* src, double* out, uint32_t count) {
+  // A size_t index, which the compiler's vector loop needs.
+  const std::size_t n = count;
+  std::size_t i = 0;
   for (; i < n && (reinterpret_cast<std::uintptr_t>(out + i) & 15) != 0; ++i) {
     out[i] = openUniform(bitsAt(src, i));
   }

@@ -144,14 +144,13 @@ TARN_RNG_TARGET_AVX2 inline void storeAvx2(const Lanes4& v, double* out) {
 // Runs of GROUPS * 4 blocks whose counters differ only in c0 go through the
 // vector rounds together: the rounds are a chain of dependent
 // multiplications, and four independent chains keep the multiplier busy. A
-// run that would carry out of c0, the last blocks and runs shorter than one
-// group go through the portable loop.
+// run that would carry out of c0, and the last blocks, go through the
+// portable loop.
 constexpr int GROUPS = 4;
 constexpr uint64_t VECTOR_BLOCKS = 4 * GROUPS;
 
 TARN_RNG_TARGET_AVX2 inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out,
                                       uint64_t blocks) {
-  if (blocks < VECTOR_BLOCKS) return portable::fill(key, c, out, blocks);
   __m256i j0[10], j1[10];
   for (uint32_t r = 0; r < 10; ++r) {
     j0[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[0] + r * W0));

@@ -7,8 +7,8 @@
 // portable one, and on x86-64 an AVX2 and an AVX-512 one, all with the same
 // functions, gathered in a table of function pointers of one type per
 // generator. The generator takes the table of its path from
-// TARN_RNG_CHOOSE_KERNELS once and calls through it; nothing else in it
-// asks which path runs.
+// TARN_RNG_CHOOSE_KERNELS once, into a function's static reference, and
+// calls its kernels through that table alone.
 //
 // Every translation unit with a kernel keeps -ffp-contract=off: GCC's
 // target("avx512f") enables FMA inside that function, and a fused
@@ -42,12 +42,10 @@ Simd cpuSimd();
 // life of the process.
 Simd simdLevel();
 
-inline bool useAvx2() { return simdLevel() >= Simd::avx2; }
-inline bool useAvx512() { return simdLevel() >= Simd::avx512; }
-
-// Fills at least this long clear the upper vector state first (below) and
-// go through the chosen kernels; shorter ones run the portable code
-// directly, so that short requests pay for neither.
+// Fills at least this long clear the upper vector state first (below);
+// where a generator has kernels, shorter fills run its portable unit
+// directly, so that short requests pay for neither the clearing nor the
+// table.
 constexpr std::uint64_t LONG_FILL = 16;
 
 #if TARN_RNG_X86_DISPATCH
