@@ -1,6 +1,6 @@
 // Prints the build's math mode and, per generator of the list, a hash of the
 // bit patterns of long runs of uniform and normal deviates and of the draws
-// after jumps. Built natively and for another CPU, the two outputs must be
+// after jumps, and of every sampler over a table of parameters. Built natively and for another CPU, the two outputs must be
 // identical; in the portable math mode also under the other libm variant.
 #include <tarn_rng/tarn_rng.h>
 
@@ -50,6 +50,178 @@ void fingerprint(const char* name, G g) {
   }
 }
 
+std::uint64_t hashBytes(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603u) {
+  const unsigned char* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
+    h *= 1099511628211u;
+  }
+  return h;
+}
+
+// Parameter sets of every sampler of the name list, from the ordinary
+// region to the extremes and on both sides of the usual method switches.
+struct Case {
+  const char* sampler;
+  std::vector<ParamValue> params;
+};
+
+ParamValue real(double x) {
+  ParamValue p;
+  p.real = x;
+  return p;
+}
+ParamValue count(uint64 x) {
+  ParamValue p;
+  p.count = x;
+  return p;
+}
+
+std::vector<Case> samplerCases() {
+  std::vector<Case> cases;
+  const auto add = [&](const char* name, std::vector<ParamValue> params) {
+    cases.push_back({name, std::move(params)});
+  };
+  add("uniform", {real(-3), real(5)});
+  add("normal", {real(1), real(2)});
+  add("standardNormal", {});
+  add("lognormal", {real(0.5), real(1.5)});
+  add("standardCauchy", {});
+  add("laplace", {real(1), real(3)});
+  add("logistic", {real(-1), real(0.5)});
+  add("gumbel", {real(2), real(4)});
+  for (double a : {0.3, 1.0, 7.5}) add("weibull", {real(a)});
+  add("rayleigh", {real(2)});
+  for (double a : {0.5, 3.0}) add("pareto", {real(a)});
+  for (double a : {0.2, 1.0, 4.0}) add("power", {real(a)});
+  add("triangular", {real(-1), real(0.25), real(3)});
+  add("triangular", {real(0), real(0), real(1)});
+  add("wald", {real(1), real(0.5)});
+  add("wald", {real(3), real(1e3)});
+  for (double k : {0.0, 0.5, 4.0, 1e3}) add("vonMises", {real(0.5), real(k)});
+  add("uniformFloat", {});
+  add("normalFloat", {});
+  add("standardExponential", {});
+  add("exponential", {real(2.5)});
+  for (double a : {1e-3, 0.5, 1.0, 2.5, 1e6}) add("standardGamma", {real(a)});
+  add("gamma", {real(3), real(2)});
+  for (double a : {0.05, 0.5, 3.0}) add("beta", {real(a), real(a * 2)});
+  for (double d : {0.5, 4.0}) add("chiSquare", {real(d)});
+  for (double d : {0.7, 5.0, 1e4}) add("studentT", {real(d)});
+  add("fisherF", {real(3), real(8)});
+  for (double p : {0.0, 0.3, 1.0}) add("bernoulli", {real(p)});
+  add("binomial", {count(10), real(0.3)});
+  add("binomial", {count(1000), real(0.5)});
+  add("binomial", {count(1000000000), real(1e-3)});
+  add("binomial", {count(50), real(0.9)});
+  for (double m : {0.5, 10.0, 1e4, 1e12}) add("poisson", {real(m)});
+  for (double p : {0.01, 0.5, 1.0}) add("geometric", {real(p)});
+  add("negativeBinomial", {real(3.5), real(0.4)});
+  add("hypergeometric", {count(10), count(7), count(5)});
+  add("hypergeometric", {count(100000), count(200000), count(50000)});
+  for (double p : {0.0, 0.5, 0.99}) add("logSeries", {real(p)});
+  for (double a : {1.1, 2.0, 5.0}) add("zipf", {real(a)});
+  add("noncentralChiSquare", {real(0.5), real(2)});
+  add("noncentralChiSquare", {real(4), real(1)});
+  add("noncentralF", {real(3), real(7), real(2)});
+  return cases;
+}
+
+std::size_t widthOf(SampleType t) {
+  switch (t) {
+    case SampleType::float64: return sizeof(double);
+    case SampleType::float32: return sizeof(float);
+    case SampleType::uint64: return sizeof(uint64);
+    case SampleType::uint8: return 1;
+  }
+  return 0;
+}
+
+// Every sampler on a generator whose deviates can be 0.0 (mrg32k3a) and on
+// one whose deviates are the finest (mlfg6331_64); a refused set prints as
+// such, so that a sampler missing from the table shows.
+void samplerFingerprints() {
+  const std::vector<Case> cases = samplerCases();
+  std::size_t listed = 0;
+  const SamplerInfo* list = samplerList(&listed);
+  for (std::size_t i = 0; i < listed; ++i) {
+    bool found = false;
+    for (const Case& c : cases) found = found || std::strcmp(c.sampler, list[i].name) == 0;
+    if (!found) std::printf("sampler %s has no fingerprint case\n", list[i].name);
+  }
+  for (const char* gen : {"mrg32k3a", "mlfg6331_64"}) {
+    for (const Case& c : cases) {
+      const SamplerInfo* s = findSampler(c.sampler);
+      if (s == nullptr || s->paramCount != c.params.size()) {
+        std::printf("sampler %s: no such entry\n", c.sampler);
+        continue;
+      }
+      const auto g = create(gen, 2026, 5);
+      std::vector<unsigned char> out(20001 * widthOf(s->type));
+      const errorID e = s->fill(*g, c.params.data(), out.data(), 20001);
+      std::printf("%s %s", gen, c.sampler);
+      for (const ParamValue& p : c.params) std::printf(" %a/%" PRIu64, p.real, p.count);
+      if (e != noError) {
+        std::printf(" refused %d\n", static_cast<int>(e));
+      } else {
+        std::printf(" %016" PRIx64 "\n", hashBytes(out.data(), out.size()));
+      }
+    }
+  }
+
+  // The samplers with array parameters.
+  const auto g = create("philox4x32", 2026, 5);
+  std::uint64_t h = hashBytes(nullptr, 0);
+  {
+    const double alpha[] = {0.05, 0.5, 2.0, 30.0};
+    std::vector<double> out(4 * 2001);
+    const errorID e = dirichlet(*g, alpha, 4, out.data(), 2001);
+    h = hashBytes(out.data(), out.size() * sizeof(double), h);
+    std::printf("dirichlet %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+  {
+    const double p[] = {0.1, 0.2, 0.3, 0.4};
+    std::vector<uint64> out(4 * 2001);
+    const errorID e = multinomial(*g, 1000, p, 4, out.data(), 2001);
+    h = hashBytes(out.data(), out.size() * sizeof(uint64), h);
+    std::printf("multinomial %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+  {
+    const uint64 colors[] = {10, 200, 3000};
+    std::vector<uint64> out(3 * 2001);
+    const errorID e = multivariateHypergeometric(*g, colors, 3, 150, out.data(), 2001);
+    h = hashBytes(out.data(), out.size() * sizeof(uint64), h);
+    std::printf("multivariateHypergeometric %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+  {
+    const double weights[] = {1, 0, 2.5, 7, 0.125};
+    DiscreteTable t;
+    errorID e = makeDiscreteTable(weights, 5, t);
+    std::vector<uint64> out(20001);
+    if (e == noError) e = discrete(*g, t, out.data(), out.size());
+    h = hashBytes(out.data(), out.size() * sizeof(uint64), h);
+    std::printf("discrete %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+  {
+    const double mean[] = {1, -2, 0.5};
+    const double cov[] = {4, 1, 0.5, 1, 3, -0.25, 0.5, -0.25, 2};
+    std::vector<double> out(3 * 2001);
+    const errorID e = multivariateNormal(*g, mean, cov, 3, out.data(), 2001);
+    h = hashBytes(out.data(), out.size() * sizeof(double), h);
+    std::printf("multivariateNormal %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+  {
+    std::vector<uint64> out(1000);
+    errorID e = sampleWithoutReplacement(*g, 1000000000, 1000, out.data());
+    h = hashBytes(out.data(), out.size() * sizeof(uint64), h);
+    std::printf("sampleWithoutReplacement %d %016" PRIx64 "\n", static_cast<int>(e), h);
+    const double weights[] = {3, 1, 4, 1, 5, 9, 2, 6};
+    e = sampleWeightedWithoutReplacement(*g, weights, 8, 5, out.data());
+    h = hashBytes(out.data(), 5 * sizeof(uint64), h);
+    std::printf("sampleWeightedWithoutReplacement %d %016" PRIx64 "\n", static_cast<int>(e), h);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -62,5 +234,6 @@ int main() {
       fingerprint(G::NAME, G(2026));
     }
   });
+  samplerFingerprints();
   return 0;
 }
