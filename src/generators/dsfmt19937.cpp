@@ -89,7 +89,7 @@ void openUniforms(const unsigned char* src, double* out, uint32 n) {
 // knows when the candidates it computed went stale.
 class BlockSource {
  public:
-  BlockSource(unsigned char* state, uint32 index) : block(state), index(index), state(state) {}
+  BlockSource(unsigned char* state, uint32 index) : block(state), index(index) {}
 
   void candidate(unsigned& layer, double& v) {
     const std::uint64_t b1 = next();
@@ -100,12 +100,12 @@ class BlockSource {
   double uniform() { return openUniform(next()); }
 
   void regenerateBlock() {
-    kernels().regenerate(state);
+    kernels().regenerate(block);
     index = 0;
     ++regenerations;
   }
 
-  const unsigned char* const block;
+  unsigned char* const block;
   uint32 index;
   uint64 regenerations = 0;
 
@@ -114,8 +114,6 @@ class BlockSource {
     if (index >= BLOCK) regenerateBlock();
     return blockBits(block, index++);
   }
-
-  unsigned char* state;
 };
 
 // n normals, the same as the sampler run on each in turn: the candidates

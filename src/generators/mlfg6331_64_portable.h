@@ -13,7 +13,10 @@ namespace detail {
 namespace mlfg6331_64_kernel {
 namespace portable {
 
-inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
+inline void fill(uint64_t* t, uint64_t& newestSlot, double* out, uint64_t n) {
+  // A local copy: the ring's stores could reach newestSlot, which the
+  // compiler would then reload after each of them.
+  uint64_t newest = newestSlot;
   // Runs of slots whose partner 31 steps back sits at a fixed offset: slots
   // 0-30 pair with slot + 32, slots 31-62 with slot - 31 (already renewed in
   // this pass of the ring). Within a run nothing wraps.
@@ -21,7 +24,7 @@ inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
     const uint64_t first = newest == LAGS - 1 ? 0 : newest + 1;
     if (first < SHORT) {
       const uint64_t m = n < SHORT - first ? n : SHORT - first;
-      uint64* slot = t + first;
+      uint64_t* slot = t + first;
       for (uint64_t k = 0; k < m; ++k) {
         const uint64_t x = slot[k] * slot[k + 32];
         slot[k] = x;
@@ -44,6 +47,7 @@ inline void fill(uint64_t* t, uint64_t& newest, double* out, uint64_t n) {
       out += m;
     }
   }
+  newestSlot = newest;
 }
 
 }  // namespace portable
