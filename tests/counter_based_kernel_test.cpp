@@ -8,7 +8,9 @@
 
 #include "support/counter.h"
 #include "support/open_unit53.h"
+#include "generators/philox4x32_avx2.h"
 #include "generators/philox4x32_kernel.h"
+#include "generators/philox4x32_portable.h"
 #include "generators/threefry4x64_avx2.h"
 #include "generators/threefry4x64_avx512.h"
 #include "generators/threefry4x64_portable.h"

@@ -17,7 +17,9 @@
 #include "support/block_buffer.h"
 #include "support/counter.h"
 #include "support/simd.h"
+#include "generators/philox4x32_avx2.h"
 #include "generators/philox4x32_kernel.h"
+#include "generators/philox4x32_portable.h"
 
 namespace tarn_rng {
 
