@@ -4,6 +4,8 @@
 #ifndef TARN_RNG_GENERATORS_MT19937AR_PORTABLE_H
 #define TARN_RNG_GENERATORS_MT19937AR_PORTABLE_H
 
+#include <cstddef>
+
 #include "generators/mt19937ar_kernel.h"
 
 namespace tarn_rng {
@@ -22,10 +24,12 @@ inline void uniforms32(const uint32_t* w, double* out, uint32_t n) {
   for (uint32_t j = 0; j < n; ++j) out[j] = toUniform32(temper(w[j]));
 }
 
+// Indexed in size_t: 32-bit arithmetic on 2j would have to wrap, which
+// costs the loop extra instructions.
 inline uint32_t uniforms53(const uint32_t* w, double* out, uint32_t pairs) {
-  for (uint32_t j = 0; j < pairs; ++j) {
+  for (std::size_t j = 0; j < pairs; ++j) {
     const double u = toUniform53(temper(w[2 * j]), temper(w[2 * j + 1]));
-    if (u == 0.0) return j;
+    if (u == 0.0) return static_cast<uint32_t>(j);
     out[j] = u;
   }
   return pairs;
