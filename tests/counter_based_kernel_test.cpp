@@ -8,8 +8,12 @@
 
 #include "support/counter.h"
 #include "support/open_unit53.h"
+#include "generators/philox4x32_avx2.h"
 #include "generators/philox4x32_kernel.h"
-#include "generators/threefry4x64_kernel.h"
+#include "generators/philox4x32_portable.h"
+#include "generators/threefry4x64_avx2.h"
+#include "generators/threefry4x64_avx512.h"
+#include "generators/threefry4x64_portable.h"
 #include "random123.h"
 #include "support.h"
 
@@ -157,8 +161,8 @@ TEST(Philox4x32Fill, Avx2EqualsPortable) {
       uint32_t portable[4], vector[4];
       for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
       std::vector<double> a(2 * blocks + 1, -1.0), b(2 * blocks + 1, -1.0);
-      k::fillPortable(c.key, portable, a.data(), blocks);
-      k::fillAvx2(c.key, vector, b.data(), blocks);
+      k::PORTABLE.fill(c.key, portable, a.data(), blocks);
+      k::AVX2.fill(c.key, vector, b.data(), blocks);
       EXPECT_EQ(bitsOf(b), bitsOf(a));
       EXPECT_EQ(std::vector<uint32_t>(vector, vector + 4), std::vector<uint32_t>(portable, portable + 4));
     }
@@ -171,13 +175,12 @@ TEST(Philox4x32Fill, Avx2EqualsPortable) {
 // inside a group, within the kept part of a last vector, or wrap at 2^256.
 TEST(Threefry4x64Fill, VectorLoopsEqualThePortableLoop) {
   namespace k = tarn_rng::detail::threefry;
-  using FillFn = void (*)(const uint64_t (&)[4], uint64_t (&)[4], double*, uint64_t);
   struct Path {
     const char* name;
     bool available;
-    FillFn fill;
+    const k::Kernels& kernels;
   };
-  const Path paths[] = {{"AVX2", avx2(), k::fillAvx2}, {"AVX-512", avx512(), k::fillAvx512}};
+  const Path paths[] = {{"AVX2", avx2(), k::AVX2}, {"AVX-512", avx512(), k::AVX512}};
   struct Case {
     uint64_t key[4];
     uint64_t counter[4];
@@ -204,8 +207,8 @@ TEST(Threefry4x64Fill, VectorLoopsEqualThePortableLoop) {
         uint64_t portable[4], vector[4];
         for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
         std::vector<double> a(4 * blocks + 1, -1.0), b(4 * blocks + 1, -1.0);
-        k::fillPortable(c.key, portable, a.data(), blocks);
-        path.fill(c.key, vector, b.data(), blocks);
+        k::PORTABLE.fill(c.key, portable, a.data(), blocks);
+        path.kernels.fill(c.key, vector, b.data(), blocks);
         ASSERT_EQ(bitsOf(b), bitsOf(a));
         ASSERT_EQ(std::vector<uint64_t>(vector, vector + 4),
                   std::vector<uint64_t>(portable, portable + 4));

@@ -1,8 +1,9 @@
 // dsfmt19937's block as pure functions: the open uniform and the ziggurat
-// candidate of block doubles, and, on x86-64, a regeneration of the block
-// of our own and a vector loop of open uniforms, chosen at run time beside
-// the portable code (the dSFMT library's regeneration and plain loops),
-// with the very same bits.
+// candidate of block doubles; and the regeneration and conversion loops
+// (the table Kernels), one unit per path: the dSFMT library's own code
+// (dsfmt19937_portable.h) and, on x86-64, a regeneration of our own and
+// vector loops of open uniforms (dsfmt19937_avx2.h, which the AVX-512 path
+// runs too), with the very same bits.
 //
 // The recursion, on 191 128-bit words s[0..190] and the word "lung" kept
 // after them (the State's extra block), for i = 0..190 in order:
@@ -16,14 +17,11 @@
 #ifndef TARN_RNG_GENERATORS_DSFMT19937_KERNEL_H
 #define TARN_RNG_GENERATORS_DSFMT19937_KERNEL_H
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "support/double_bits.h"
-#include "support/simd.h"
-#include "support/ziggurat_tables.h"
 
 namespace tarn_rng {
 namespace detail {
@@ -60,65 +58,20 @@ inline void candidate(uint64_t b1, uint64_t b2, unsigned& layer, double& v) {
   v = (d2 + d2) - 3.0;
 }
 
-// The sampler's fast test, with zigguratNormal's very expressions: true with
-// the deviate x when the candidate is accepted at once.
-inline bool fastDeviate(unsigned layer, double v, double& x) {
-  x = v * zigguratX[layer + 1];
-  return zigguratX[layer] >= std::fabs(x);
-}
+// The loops over the library's structure (the 192 words of block and lung,
+// then the library's index), the same on every path.
+struct Kernels {
+  // The block and the lung regenerated in place, as the library does.
+  void (*regenerate)(unsigned char* state);
 
-#if TARN_RNG_X86_DISPATCH
-#define TARN_RNG_DSFMT_AVX2 __attribute__((target("avx2")))
+  // n open uniforms from the block doubles at src.
+  void (*openUniforms)(const unsigned char* src, double* out, uint32_t n);
 
-// The 192 words of the library's structure (block, then lung), in place,
-// two steps at a time. With X[i] = (s[i] << 19) ^ s[i + 117 mod 191], a step
-// is lung' = R(lung) ^ X[i], R reversing the four 32-bit words; R is linear
-// and its own inverse, so two steps are lung'' = lung ^ (R(X[i]) ^ X[i+1]).
-// The X do not wait on the lung (the new words they read were finished 74
-// steps before), which leaves one xor per two steps on the chain.
-TARN_RNG_DSFMT_AVX2 inline void regenerateAvx2(unsigned char* state) {
-  __m128i* s = reinterpret_cast<__m128i*>(state);
-  const __m128i mask = _mm_set_epi64x(static_cast<long long>(MASK_HIGH),
-                                      static_cast<long long>(MASK_LOW));
-  auto output = [&](__m128i lung, __m128i a) {
-    return _mm_xor_si128(_mm_xor_si128(_mm_srli_epi64(lung, SR), _mm_and_si128(lung, mask)), a);
-  };
-  auto far = [](uint32_t i) { return i < WORDS - POS1 ? i + POS1 : i + POS1 - WORDS; };
-  __m128i lung = _mm_loadu_si128(s + WORDS);
-  uint32_t i = 0;
-  // WORDS - POS1 is even, so no pair spans the two kinds of far word.
-  for (; i + 2 <= WORDS; i += 2) {
-    const __m128i a0 = _mm_loadu_si128(s + i);
-    const __m128i a1 = _mm_loadu_si128(s + i + 1);
-    const __m128i x0 = _mm_xor_si128(_mm_slli_epi64(a0, SL1), _mm_loadu_si128(s + far(i)));
-    const __m128i x1 = _mm_xor_si128(_mm_slli_epi64(a1, SL1), _mm_loadu_si128(s + far(i + 1)));
-    const __m128i first = _mm_xor_si128(_mm_shuffle_epi32(lung, 0x1B), x0);
-    lung = _mm_xor_si128(lung, _mm_xor_si128(_mm_shuffle_epi32(x0, 0x1B), x1));
-    _mm_storeu_si128(s + i, output(first, a0));
-    _mm_storeu_si128(s + i + 1, output(lung, a1));
-  }
-  const __m128i a = _mm_loadu_si128(s + i);
-  lung = _mm_xor_si128(_mm_shuffle_epi32(lung, 0x1B),
-                       _mm_xor_si128(_mm_slli_epi64(a, SL1), _mm_loadu_si128(s + far(i))));
-  _mm_storeu_si128(s + i, output(lung, a));
-  _mm_storeu_si128(s + WORDS, lung);
-}
-
-// n open uniforms from the block doubles at src.
-TARN_RNG_DSFMT_AVX2 inline void openUniformsAvx2(const unsigned char* src, double* out,
-                                                 uint32_t n) {
-  const __m256i one = _mm256_set1_epi64x(1);
-  const __m256d unit = _mm256_set1_pd(1.0);
-  uint32_t j = 0;
-  for (; j + 4 <= n; j += 4) {
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 8 * j));
-    _mm256_storeu_pd(out + j, _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(b, one)), unit));
-  }
-  for (; j < n; ++j) out[j] = openUniform(bitsAt(src, j));
-}
-
-#undef TARN_RNG_DSFMT_AVX2
-#endif
+  // blocks * 382 open uniforms, each run of 382 from a new regeneration:
+  // the values and the state as that many regenerate and openUniforms of a
+  // whole block would leave them.
+  void (*wholeBlocks)(unsigned char* state, double* out, uint64_t blocks);
+};
 
 }  // namespace dsfmt
 }  // namespace detail

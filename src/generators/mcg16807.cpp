@@ -76,7 +76,7 @@ inline uint32 fillUniform(uint32 x, double* out, uint64 n) {
 // support/simd.h), so that every value runs at full speed. Out of line
 // and reached by a tail call, so that a short fill, a single draw above
 // all, saves no registers for it.
-constexpr uint64 LONG_FILL = 16;
+using detail::LONG_FILL;
 
 [[gnu::noinline]] void longFillUniform(uint32& position, double* out, uint64 n) {
   detail::clearUpperVectorState();

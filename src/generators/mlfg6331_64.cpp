@@ -17,9 +17,9 @@
 //            the window newest first, with Q(z) = z^63 + z^31 - 1.
 //   Kernels: long fills on AVX-512 and AVX2 run the ring unrolled into a
 //            linear run in registers, eight or four new words per vector
-//            multiply (mlfg6331_64_kernel.h); the ring loop below finishes
-//            them and serves short requests and the other CPUs. Same
-//            doubles.
+//            multiply (mlfg6331_64_kernel.h); the ring loop
+//            (mlfg6331_64_portable.h) finishes them and serves short
+//            requests and the other CPUs. Same doubles.
 #include "tarn_rng/mlfg6331_64.h"
 
 #include <cstdint>
@@ -27,15 +27,26 @@
 
 #include "support/simd.h"
 #include "generators/mlfg6331_64_arith.h"
+#include "generators/mlfg6331_64_avx2.h"
+#include "generators/mlfg6331_64_avx512.h"
 #include "generators/mlfg6331_64_kernel.h"
+#include "generators/mlfg6331_64_portable.h"
 
 namespace tarn_rng {
 namespace {
 
 using namespace detail::mlfg6331_64_arith;
 
-constexpr int LAGS = 63;
-constexpr int SHORT = 31;
+namespace kernel = detail::mlfg6331_64_kernel;
+using kernel::LAGS;
+
+// The kernels of the path this process runs, chosen once.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX512);
+  return chosen;
+}
+
 constexpr int EXPONENTS = 63;  // State word of substreamExponents[0]
 constexpr int SIGNS = 126;
 constexpr int LAG_INDEX = 127;
@@ -44,10 +55,6 @@ constexpr uint64 SEED_MODULUS = 0x1FFFFFFFFFFFFFFF;     // 2^61 - 1, prime
 constexpr uint64 SEED_MULTIPLIER = 0x1196043E4F1239C6;  // 1267205010812451270
 constexpr uint64 SEEDED_SIGNS = 0x6DB6DB6DB6DB6DB6;     // word i negated when i mod 3 != 0
 constexpr int ODD_EXPONENT_WORD = 16;
-
-constexpr double HIGH_HALF = 0x1p32;                 // 0x41F0000000000000
-constexpr double OUTPUT_SCALE = 0x1p-64;             // 0x3BF0000000000000
-constexpr double BELOW_ONE = 0x1.fffffffffffffp-1;   // 0x3FEFFFFFFFFFFFFF, 1 - 2^-53
 
 // (SEED_MULTIPLIER * y + i) mod (2^61 - 1) for y below the modulus, without
 // 128-bit arithmetic: with y = yh 2^31 + yl and a = ah 2^31 + al, 2^62 = 2
@@ -66,13 +73,6 @@ uint64 seedStep(uint64 y, uint64 i) {
   v = (v & SEED_MODULUS) + (v >> 61);
   if (v >= SEED_MODULUS) v -= SEED_MODULUS;
   return v;
-}
-
-inline double toUniform(uint64 x) {
-  const double h = static_cast<double>(static_cast<std::int64_t>(x >> 32)) * HIGH_HALF;
-  const double l = static_cast<double>(static_cast<std::int64_t>(x & 0xFFFFFFFF));
-  const double u = (h + l) * OUTPUT_SCALE;
-  return u == 1.0 ? BELOW_ONE : u;
 }
 
 }  // namespace
@@ -107,41 +107,13 @@ void mlfg6331_64::reset(uint32 seed) {
 }
 
 void mlfg6331_64::randu(double* out, uint64 n) {
-  if (n >= 16) detail::clearUpperVectorState();
-  uint64* t = state.elem;
   uint64 newest = state.elem[LAG_INDEX];
-  const uint64 done = detail::mlfg6331_64_kernel::fillVector(t, newest, out, n);
-  out += done;
-  n -= done;
-  // Runs of slots whose partner 31 steps back sits at a fixed offset: slots
-  // 0-30 pair with slot + 32, slots 31-62 with slot - 31 (already renewed in
-  // this pass of the ring). Within a run nothing wraps.
-  while (n > 0) {
-    const uint64 first = newest == LAGS - 1 ? 0 : newest + 1;
-    if (first < SHORT) {
-      const uint64 m = n < SHORT - first ? n : SHORT - first;
-      uint64* slot = t + first;
-      for (uint64 k = 0; k < m; ++k) {
-        const uint64 x = slot[k] * slot[k + 32];
-        slot[k] = x;
-        out[k] = toUniform(x);
-      }
-      newest = first + m - 1;
-      n -= m;
-      out += m;
-    } else {
-      const uint64 m = n < LAGS - first ? n : LAGS - first;
-      // Indexed from the table's base: first + k - SHORT never goes below 0,
-      // where an offset k - SHORT from the run's start would wrap.
-      for (uint64 k = 0; k < m; ++k) {
-        const uint64 x = t[first + k] * t[first + k - SHORT];
-        t[first + k] = x;
-        out[k] = toUniform(x);
-      }
-      newest = first + m - 1;
-      n -= m;
-      out += m;
-    }
+  // Short requests run the ring loop directly.
+  if (n >= detail::LONG_FILL) {
+    detail::clearUpperVectorState();
+    kernels().fill(state.elem, newest, out, n);
+  } else {
+    kernel::portable::fill(state.elem, newest, out, n);
   }
   state.elem[LAG_INDEX] = newest;
 }

@@ -10,7 +10,8 @@
 //            a power of its step matrix (tables in mrg32k3a_tables.h).
 //   State:   x0 x1 x2 y0 y1 y2 of the current position, then the same six
 //            words at the start of the current substream.
-//   Kernels: long fills run blocks of steps in vectors (mrg32k3a_kernel.h),
+//   Kernels: the step and the scalar loop are in mrg32k3a_kernel.h and
+//            mrg32k3a_portable.h; long fills run blocks of steps in vectors,
 //            each lane computing its step straight from the three newest
 //            values by a row of a power of the step matrix: 24 steps on
 //            AVX2, 32 on AVX-512, chosen at run time; the scalar loop
@@ -19,7 +20,10 @@
 
 #include "support/mod_matrix.h"
 #include "support/simd.h"
+#include "generators/mrg32k3a_avx2.h"
+#include "generators/mrg32k3a_avx512.h"
 #include "generators/mrg32k3a_kernel.h"
+#include "generators/mrg32k3a_portable.h"
 #include "generators/mrg32k3a_tables.h"
 
 namespace tarn_rng {
@@ -30,77 +34,23 @@ using detail::Vec3;
 using detail::applyPow2;
 using namespace mrg32k3a_tables;
 
-constexpr uint32 M1 = 4294967087;  // 2^32 - 209, prime
-constexpr uint32 M2 = 4294944443;  // 2^32 - 22853, prime
+namespace kernel = detail::mrg32k3a_kernel;
+using kernel::M1;
+using kernel::M2;
 constexpr Modulus MOD1 = {M1, 209};
 constexpr Modulus MOD2 = {M2, 22853};
 
-// Bits 0x3DF000000D00000B: the double nearest 1/(m1 + 1) = 1/4294967088,
-// printed 2.328306549295728e-10.
-constexpr double NORM = 0x1.000000d00000bp-32;
-// 2^-24, bits 0x3E70000000000000: moves the second step's value below the
-// first's last bits.
-constexpr double LOW_SCALE = 0x1p-24;
+// The kernels of the path this process runs, chosen once.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX512);
+  return chosen;
+}
 
 // Table offsets: POW2_*[j] = A^(2^j).
 constexpr int WARM_UP = 8;           // 256 steps
 constexpr int SUBSTREAM_SHIFT = 76;  // 2^76 steps per substream
 constexpr int STREAM_SHIFT = 127;    // 2^127 steps per stream
-
-constexpr uint32 LOW32 = 0xFFFFFFFFu;
-
-// One step of the first component from the values three and two steps back.
-// 810729 m1 added in keeps the sum non-negative and below 2^54; two folds with
-// 2^32 = 209 (mod m1) bring it below 2^32, one subtraction below m1.
-inline uint32 stepFirst(uint32 x0, uint32 x1) {
-  uint64 t = uint64{1403580} * x1 + (uint64{810729} * M1 - uint64{810728} * x0);
-  t = (t & LOW32) + (t >> 32) * 209;
-  t = (t & LOW32) + (t >> 32) * 209;
-  return static_cast<uint32>(t >= M1 ? t - M1 : t);
-}
-
-// The second component from the values three and one steps back: below 2^53
-// with 1370590 m2 added; after two folds with 2^32 = 22853 (mod m2) the value
-// is below 2^32 + 12 * 22853, which one subtraction brings below m2.
-inline uint32 stepSecond(uint32 y0, uint32 y2) {
-  uint64 t = uint64{527612} * y2 + (uint64{1370590} * M2 - uint64{1370589} * y0);
-  t = (t & LOW32) + (t >> 32) * 22853;
-  t = (t & LOW32) + (t >> 32) * 22853;
-  return static_cast<uint32>(t >= M2 ? t - M2 : t);
-}
-
-// (p1 - p2) mod m1 in [0, m1): equal values give 0, never m1.
-inline uint32 combine(uint32 p1, uint32 p2) {
-  return p1 - p2 + (p1 < p2 ? M1 : 0u);
-}
-
-// Both components' triples, advanced together.
-struct Position {
-  uint32 x0, x1, x2, y0, y1, y2;
-
-  uint32 step() {
-    const uint32 p1 = stepFirst(x0, x1);
-    const uint32 p2 = stepSecond(y0, y2);
-    x0 = x1;
-    x1 = x2;
-    x2 = p1;
-    y0 = y1;
-    y1 = y2;
-    y2 = p2;
-    return combine(p1, p2);
-  }
-};
-
-Position load(const uint32* w) { return {w[0], w[1], w[2], w[3], w[4], w[5]}; }
-
-void store(const Position& p, uint32* w) {
-  w[0] = p.x0;
-  w[1] = p.x1;
-  w[2] = p.x2;
-  w[3] = p.y0;
-  w[4] = p.y1;
-  w[5] = p.y2;
-}
 
 Vec3 triple(const uint32* w) { return {{w[0], w[1], w[2]}}; }
 
@@ -142,33 +92,13 @@ void mrg32k3a::reset(uint32 seed) {
 }
 
 void mrg32k3a::randu(double* out, uint64 n) {
-  // Short requests (single draws above all) go straight to the scalar
-  // loop on the stored words: copying them through a local array costs a
-  // failed store-to-load forwarding per call.
-  if (n >= 16) {
+  // Short requests (single draws above all) run the scalar loop directly.
+  if (n >= detail::LONG_FILL) {
     detail::clearUpperVectorState();
-    uint32 words[6] = {position.elem[0], position.elem[1], position.elem[2],
-                       position.elem[3], position.elem[4], position.elem[5]};
-    const uint64 done = detail::mrg32k3a_kernel::fillVector(words, out, n, fullPrecision);
-    for (int i = 0; i < 6; ++i) position.elem[i] = words[i];
-    out += done;
-    n -= done;
+    kernels().fill(position.elem, out, n, fullPrecision);
+    return;
   }
-  Position p = load(position.elem);
-  if (fullPrecision) {
-    for (uint64 i = 0; i < n; ++i) {
-      const double h = static_cast<double>(p.step()) * NORM;
-      const double l = (static_cast<double>(p.step()) * NORM) * LOW_SCALE;
-      double u = l + h;
-      // A sum that rounds up to 1.0 keeps only its excess, so 1.0 never
-      // comes out.
-      if (u >= 1.0) u -= 1.0;
-      out[i] = u;
-    }
-  } else {
-    for (uint64 i = 0; i < n; ++i) out[i] = static_cast<double>(p.step()) * NORM;
-  }
-  store(p, position.elem);
+  kernel::portable::fill(position.elem, out, n, fullPrecision);
 }
 
 errorID mrg32k3a::advance(uint64 n) {

@@ -9,9 +9,10 @@
 //   Normal:  the ziggurat sampler on two words per candidate; its wedge and
 //            tail uniforms come through the virtual randu.
 //   State:   the 624 words, then the index of the next word (624: regenerate).
-// Kernels (mt19937ar_kernel.h): regeneration, tempering and both conversions
-// run as AVX2 or AVX-512 loops where the CPU has them (TARN_RNG_SIMD caps
-// the choice), with the very bits of the portable loops. Normals take the
+// Kernels (mt19937ar_kernel.h, one unit per path: mt19937ar_portable.h,
+// mt19937ar_avx2.h, mt19937ar_avx512.h): regeneration, tempering and both
+// conversions run as AVX2 or AVX-512 loops where the CPU has them
+// (TARN_RNG_SIMD caps the choice), with the very bits of the portable loops. Normals take the
 // same route: a vector pass tempers the words left in the array and
 // computes the candidates ahead, a scalar loop runs the sampler's fast
 // test on them and hands out the accepted ones in order, and a rejected
@@ -25,7 +26,10 @@
 
 #include "support/simd.h"
 #include "support/ziggurat.h"
+#include "generators/mt19937ar_avx2.h"
+#include "generators/mt19937ar_avx512.h"
 #include "generators/mt19937ar_kernel.h"
+#include "generators/mt19937ar_portable.h"
 
 namespace tarn_rng {
 namespace {
@@ -35,11 +39,21 @@ using detail::mt::N;
 using detail::mt::temper;
 using detail::mt::toUniform53;
 using detail::mt::UPPER_MASK;
+using detail::LONG_FILL;
+using detail::mt::Kernels;
+namespace portable = detail::mt::portable;
 constexpr uint32 DEFAULT_SEED = 5489;
 
-// Fills at least this long start with clearUpperVectorState: the scalar
-// code between the kernels is SSE code.
-constexpr uint64 LONG_FILL = 16;
+// Runs shorter than a vector of words stay in the portable loops, called
+// directly, so that short requests do not pay for the kernels' table.
+constexpr uint32 MIN_VECTOR_RUN = 16;
+
+// The kernels of the path this process runs, chosen once.
+const Kernels& kernels() {
+  static const Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(detail::mt::PORTABLE, detail::mt::AVX2, detail::mt::AVX512);
+  return chosen;
+}
 
 // The array and the position as a fill works on them; the position is stored
 // back once at the end. Counts its regenerations, so that the normals' fast
@@ -47,10 +61,11 @@ constexpr uint64 LONG_FILL = 16;
 struct Twister {
   uint32* w;
   uint32 pos;
+  const Kernels& k = kernels();
   uint64 regenerations = 0;
 
   void regenerate() {
-    detail::mt::regenerate(w);
+    k.regenerate(w);
     pos = 0;
     ++regenerations;
   }
@@ -70,13 +85,17 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
       if (pos >= N && n - i >= N) {
         // A whole new array of values: regenerated and converted in one pass.
         ++regenerations;
-        detail::mt::regenerateUniforms32(w, out + i);
+        k.regenerateUniforms32(w, out + i);
         i += N;
         continue;
       }
       if (pos >= N) regenerate();
       const uint32 run = static_cast<uint32>(std::min<uint64>(n - i, N - pos));
-      detail::mt::uniforms32(w + pos, out + i, run);
+      if (run >= MIN_VECTOR_RUN) {
+        k.uniforms32(w + pos, out + i, run);
+      } else {
+        portable::uniforms32(w + pos, out + i, run);
+      }
       i += run;
       pos += run;
     }
@@ -86,12 +105,12 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
     if (pos >= N && n - i >= N / 2) {
       // A whole new array of values: regenerated and converted in one pass.
       ++regenerations;
-      if (detail::mt::regenerateUniforms53(w, out + i)) {
+      if (k.regenerateUniforms53(w, out + i)) {
         i += N / 2;
         continue;
       }
       // A zero value: those before it stand, its pair is dropped.
-      const uint32 done = detail::mt::uniforms53Portable(w, out + i, N / 2);
+      const uint32 done = portable::uniforms53(w, out + i, N / 2);
       i += done;
       pos = 2 * done + 2;
       continue;
@@ -101,7 +120,8 @@ void Twister::uniforms(bool fullPrecision, double* out, uint64 n) {
       // Whole pairs left in the array: no regeneration check per word. A
       // pair whose value is zero is drawn and dropped.
       const uint32 pairs = static_cast<uint32>(std::min<uint64>(n - i, (N - pos) / 2));
-      const uint32 done = detail::mt::uniforms53(w + pos, out + i, pairs);
+      const uint32 done = pairs >= MIN_VECTOR_RUN / 2 ? k.uniforms53(w + pos, out + i, pairs)
+                                                      : portable::uniforms53(w + pos, out + i, pairs);
       pos += 2 * done;
       i += done;
       if (done < pairs) pos += 2;
@@ -173,7 +193,7 @@ inline uint64 acceptRun(const uint32* t, const double* v, uint32& p, uint32 limi
   uint64 k = 0;
   for (; k < count; ++k, q += 2) {
     double x;
-    if (!detail::mt::fastDeviate(t[q + 1] >> 24, v[q], x)) break;
+    if (!detail::zigguratFastDeviate(t[q + 1] >> 24, v[q], x)) break;
     out[k] = x;
   }
   p = q;
@@ -202,7 +222,7 @@ void fastNormals(Twister& twister, bool fullPrecision, double* out, uint64 n) {
       out[i++] = detail::zigguratNormal(source);
       continue;
     }
-    detail::mt::candidates(twister.w + start, fullPrecision, t + start, v + start, words);
+    twister.k.candidates(twister.w + start, fullPrecision, t + start, v + start, words);
     const uint32 limit = start + words - 1;  // candidates at positions below
     const uint64 regenerations = twister.regenerations;
     uint32 p = start;
@@ -252,7 +272,7 @@ void mt19937ar::reset(uint32 seed) {
 }
 
 void mt19937ar::regenerate() {
-  detail::mt::regenerate(state.words());
+  kernels().regenerate(state.words());
   state.position() = 0;
 }
 
@@ -290,8 +310,9 @@ void mt19937ar::randu(double* out, uint64 n) {
 void mt19937ar::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   // The fast path draws its uniforms as this class's randu does, so a class
-  // that draws them otherwise keeps the sampler on the virtual randu.
-  if (detail::useAvx2() && typeid(*this) == typeid(mt19937ar)) {
+  // that draws them otherwise keeps the sampler on the virtual randu. It
+  // pays where the candidates are computed in vectors.
+  if (&kernels() != &detail::mt::PORTABLE && typeid(*this) == typeid(mt19937ar)) {
     Twister twister{state.words(), state.position()};
     fastNormals(twister, fullPrecision, out, n);
     state.position() = twister.pos;

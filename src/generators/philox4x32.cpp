@@ -17,7 +17,9 @@
 #include "support/block_buffer.h"
 #include "support/counter.h"
 #include "support/simd.h"
+#include "generators/philox4x32_avx2.h"
 #include "generators/philox4x32_kernel.h"
+#include "generators/philox4x32_portable.h"
 
 namespace tarn_rng {
 
@@ -25,8 +27,13 @@ namespace kernel = detail::philox;
 
 namespace {
 
-// Blocks in a run long enough to clear the upper vector state for.
-constexpr uint64 LONG_RUN = 8;
+// The kernels of the path this process runs, chosen once; the AVX-512 path
+// runs the AVX2 loop.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX2);
+  return chosen;
+}
 
 }  // namespace
 
@@ -65,8 +72,8 @@ void philox4x32::randu(double* out, uint64 n) {
   // never reaches it.
   detail::drawBuffered(buffer, key, counter, pendingHalf, out, n,
                        [this](uint32 (&c)[4], double* to, uint64 blocks) {
-                         if (blocks >= LONG_RUN) detail::clearUpperVectorState();
-                         kernel::fill(key, c, to, blocks);
+                         if (2 * blocks >= detail::LONG_FILL) detail::clearUpperVectorState();
+                         kernels().fill(key, c, to, blocks);
                        });
 }
 

@@ -1,7 +1,8 @@
-// Philox4x32-10 as a pure function of key and counter, and the fill loops
-// that turn runs of consecutive blocks into doubles: a portable loop over
-// four independent blocks at a time and, on x86-64, an AVX2 loop over sixteen,
-// chosen at run time. Both give the very same doubles.
+// Philox4x32-10 as a pure function of key and counter, and the fill that
+// turns runs of consecutive blocks into doubles (the table Kernels), one
+// unit per path: philox4x32_portable.h, a loop over four independent blocks
+// at a time, and on x86-64 philox4x32_avx2.h, a loop over sixteen, which the
+// AVX-512 path runs too. Both give the very same doubles.
 #ifndef TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 #define TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 
@@ -66,118 +67,11 @@ inline double pairToUniform(uint32_t a, uint32_t b) {
   return toOpenUnit53((static_cast<uint64_t>(a) << 21) ^ b);
 }
 
-// Writes the 2 * blocks doubles of the blocks at counter, counter + 1, ...
-// and moves counter past them (mod 2^128).
-inline void fillPortable(const uint32_t (&key)[2], uint32_t (&c)[4], double* out,
-                         uint64_t blocks) {
-  constexpr std::size_t B = 4;
-  for (; blocks >= B; blocks -= B, out += 2 * B) {
-    uint32_t x[B][4];
-    for (std::size_t b = 0; b < B; ++b) {
-      for (int i = 0; i < 4; ++i) x[b][i] = c[i];
-      incrementCounter(c);
-    }
-    rounds10(x, key[0], key[1]);
-    for (std::size_t b = 0; b < B; ++b) {
-      out[2 * b] = pairToUniform(x[b][0], x[b][1]);
-      out[2 * b + 1] = pairToUniform(x[b][2], x[b][3]);
-    }
-  }
-  for (; blocks > 0; --blocks, out += 2) {
-    uint32_t o[4];
-    block(key, c, o);
-    incrementCounter(c);
-    out[0] = pairToUniform(o[0], o[1]);
-    out[1] = pairToUniform(o[2], o[3]);
-  }
-}
-
-#if TARN_RNG_X86_DISPATCH
-// Four blocks per vector, one block per 64-bit lane with its word in the low
-// half; the high halves carry leftovers that no step reads. Lanes hold the
-// blocks in the order 0, 2, 1, 3 so that one unpack puts each block's two
-// doubles next to each other.
-struct Lanes4 {
-  __m256i x0, x1, x2, x3;
+struct Kernels {
+  // Writes the 2 * blocks doubles of the blocks at counter c, c + 1, ... and
+  // moves c past them (mod 2^128).
+  void (*fill)(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks);
 };
-
-__attribute__((target("avx2"))) inline void roundAvx2(Lanes4& v, __m256i j0, __m256i j1) {
-  const __m256i m0 = _mm256_set1_epi64x(static_cast<long long>(M0));
-  const __m256i m1 = _mm256_set1_epi64x(static_cast<long long>(M1));
-  const __m256i p = _mm256_mul_epu32(v.x0, m0);
-  const __m256i q = _mm256_mul_epu32(v.x2, m1);
-  v.x0 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(q, 32), v.x1), j0);
-  v.x1 = q;
-  v.x2 = _mm256_xor_si256(_mm256_xor_si256(_mm256_srli_epi64(p, 32), v.x3), j1);
-  v.x3 = p;
-}
-
-__attribute__((target("avx2"))) inline void storeAvx2(const Lanes4& v, double* out) {
-  const __m256i low32 = _mm256_set1_epi64x(0xFFFFFFFF);
-  // (a * 2^21) XOR b, the leftover high halves left out: vpmuludq reads only
-  // the low half of a, and b is masked. The multiplication spares the
-  // shift unit, which the rounds keep busy.
-  const __m256i shift21 = _mm256_set1_epi64x(1 << 21);
-  const __m256i z01 =
-      _mm256_xor_si256(_mm256_mul_epu32(v.x0, shift21), _mm256_and_si256(v.x1, low32));
-  const __m256i z23 =
-      _mm256_xor_si256(_mm256_mul_epu32(v.x2, shift21), _mm256_and_si256(v.x3, low32));
-  const __m256d first = toOpenUnit53x4(z01);
-  const __m256d second = toOpenUnit53x4(z23);
-  _mm256_storeu_pd(out, _mm256_unpacklo_pd(first, second));
-  _mm256_storeu_pd(out + 4, _mm256_unpackhi_pd(first, second));
-}
-
-// Same contract as fillPortable. Runs of GROUPS * 4 blocks whose counters
-// differ only in c0 go through the vector rounds together: the rounds are a
-// chain of dependent multiplications, and four independent chains keep the
-// multiplier busy. A run that would carry out of c0, and the last blocks, go
-// through the portable loop.
-constexpr int GROUPS = 4;
-constexpr uint64_t VECTOR_BLOCKS = 4 * GROUPS;
-
-__attribute__((target("avx2"))) inline void fillAvx2(const uint32_t (&key)[2], uint32_t (&c)[4],
-                                                     double* out, uint64_t blocks) {
-  __m256i j0[10], j1[10];
-  for (uint32_t r = 0; r < 10; ++r) {
-    j0[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[0] + r * W0));
-    j1[r] = _mm256_set1_epi64x(static_cast<uint32_t>(key[1] + r * W1));
-  }
-  for (; blocks >= VECTOR_BLOCKS; blocks -= VECTOR_BLOCKS, out += 2 * VECTOR_BLOCKS) {
-    if (c[0] > 0xFFFFFFFFu - (VECTOR_BLOCKS - 1)) {
-      fillPortable(key, c, out, VECTOR_BLOCKS);
-      continue;
-    }
-    const __m256i c0 = _mm256_set1_epi64x(c[0]);
-    const __m256i c1 = _mm256_set1_epi64x(c[1]);
-    const __m256i c2 = _mm256_set1_epi64x(c[2]);
-    const __m256i c3 = _mm256_set1_epi64x(c[3]);
-    Lanes4 v[GROUPS];
-    for (int g = 0; g < GROUPS; ++g) {
-      const __m256i lanes = _mm256_setr_epi64x(4 * g, 4 * g + 2, 4 * g + 1, 4 * g + 3);
-      v[g] = {_mm256_add_epi64(c0, lanes), c1, c2, c3};
-    }
-#pragma GCC unroll 10
-    for (int r = 0; r < 10; ++r) {
-      for (int g = 0; g < GROUPS; ++g) roundAvx2(v[g], j0[r], j1[r]);
-    }
-    for (int g = 0; g < GROUPS; ++g) storeAvx2(v[g], out + 8 * g);
-    addToCounter(c, VECTOR_BLOCKS);
-  }
-  fillPortable(key, c, out, blocks);
-}
-#endif
-
-// The fill randu uses: the AVX2 loop where the CPU has it.
-inline void fill(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks) {
-#if TARN_RNG_X86_DISPATCH
-  if (blocks >= VECTOR_BLOCKS && useAvx2()) {
-    fillAvx2(key, c, out, blocks);
-    return;
-  }
-#endif
-  fillPortable(key, c, out, blocks);
-}
 
 }  // namespace philox
 }  // namespace detail

@@ -37,7 +37,7 @@ constexpr double SIGNED_SCALE = 0x1p-31;
 // support/simd.h), so that every value runs at full speed. A long randu
 // does it out of line, reached by a tail call, so that a short fill, a
 // single draw above all, saves no registers for it.
-constexpr uint64 LONG_FILL = 16;
+using detail::LONG_FILL;
 
 struct Words {
   uint32 cong;

@@ -39,7 +39,7 @@ constexpr uint32 SEED_ZERO_WORD = 0x80000000;
 // support/simd.h), so that every value runs at full speed. Out of line
 // and reached by a tail call, so that a short fill, a single draw above
 // all, saves no registers for it.
-constexpr uint64 LONG_FILL = 16;
+using detail::LONG_FILL;
 
 template <class Fill>
 [[gnu::noinline]] void clearThenFill(Fill fill, double* out, uint64 n) {

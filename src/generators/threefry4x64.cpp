@@ -12,16 +12,20 @@
 //   doubles, tagged with their key and counter; it is no part of the
 //   position and never shows in the State.
 //   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
-//   Kernels: runs of blocks go through threefry4x64_kernel.h, which picks
-//            at run time a portable loop (two blocks at a time), AVX2
-//            (twelve blocks in three vectors) or AVX-512 (32 blocks in four
-//            vectors of eight); all give the same doubles, and a group that
-//            would carry out of c0 takes the portable loop.
+//   Kernels: runs of blocks go through the fill of the path chosen at run
+//            time (threefry4x64_kernel.h): a portable loop (two blocks at a
+//            time), AVX2 (twelve blocks in three vectors) or AVX-512 (32
+//            blocks in four vectors of eight); all give the same doubles,
+//            and a group that would carry out of c0 takes the portable loop.
 #include "tarn_rng/threefry4x64.h"
 
 #include "support/block_buffer.h"
 #include "support/counter.h"
+#include "support/simd.h"
+#include "generators/threefry4x64_avx2.h"
+#include "generators/threefry4x64_avx512.h"
 #include "generators/threefry4x64_kernel.h"
+#include "generators/threefry4x64_portable.h"
 
 namespace tarn_rng {
 
@@ -30,6 +34,13 @@ namespace kernel = detail::threefry;
 namespace {
 
 constexpr uint64 pack(uint32 high, uint32 low) { return (uint64{high} << 32) | low; }
+
+// The kernels of the path this process runs, chosen once.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX512);
+  return chosen;
+}
 
 }  // namespace
 
@@ -63,7 +74,7 @@ void threefry4x64::randu(double* out, uint64 n) {
   detail::clearUpperVectorState();
   detail::drawBuffered(buffer, key, counter, usedWords, out, n,
                        [this](uint64 (&c)[4], double* to, uint64 blocks) {
-                         kernel::fill(key, c, to, blocks);
+                         kernels().fill(key, c, to, blocks);
                        });
 }
 

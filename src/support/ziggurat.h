@@ -43,6 +43,14 @@ double zigguratTail(Source& source, double x) {
   return x < 0.0 ? a - ZIGGURAT_R : ZIGGURAT_R - a;
 }
 
+// The sampler's fast test on a candidate: true with the deviate x when the
+// candidate is accepted at once. Kernels that run it ahead of the sampler,
+// on candidates of their own, get the very deviates the sampler gives.
+inline bool zigguratFastDeviate(unsigned layer, double v, double& x) {
+  x = v * zigguratX[layer + 1];
+  return zigguratX[layer] >= std::fabs(x);
+}
+
 // One standard normal deviate. Every comparison is written exactly as the
 // deviates depend on it: equality passes the fast test, fails the strict
 // wedge test, and repeats a tail attempt. A rejected candidate is dropped
@@ -54,8 +62,8 @@ double zigguratNormal(Source& source) {
     double v;
     source.candidate(layer, v);
     assert(layer < 256);
-    const double x = v * zigguratX[layer + 1];
-    if (zigguratX[layer] >= std::fabs(x)) return x;
+    double x;
+    if (zigguratFastDeviate(layer, v, x)) return x;
     if (layer == 255) return zigguratTail(source, x);
     const double u = source.uniform();
     const double y = (zigguratF[layer] - zigguratF[layer + 1]) * u + zigguratF[layer + 1];

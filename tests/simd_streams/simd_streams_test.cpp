@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "support/simd.h"
-#include "generators/mlfg6331_64_kernel.h"
-#include "generators/threefry4x64_kernel.h"
+#include "generators/mlfg6331_64_avx2.h"
+#include "generators/mlfg6331_64_avx512.h"
+#include "generators/threefry4x64_portable.h"
 #include "support.h"
 
 namespace {
@@ -106,7 +107,7 @@ std::vector<double> threefryPortable(const tarn_rng::threefry4x64& g, uint64 n) 
   }
   const uint64 used = s.elem[16];
   std::vector<double> all(4 * ((used + n + 3) / 4));
-  simd::threefry::fillPortable(key, c, all.data(), all.size() / 4);
+  simd::threefry::portable::fill(key, c, all.data(), all.size() / 4);
   return std::vector<double>(all.begin() + used, all.begin() + used + n);
 }
 
@@ -270,8 +271,8 @@ TEST(Mlfg6331_64Stream, BothVectorFillsEqualTheRingLoop) {
     uint64 roundLength;
     FillFn fill;
   };
-  const Path paths[] = {{"AVX2", simd::Simd::avx2, 32, k::fillAvx2},
-                        {"AVX-512", simd::Simd::avx512, 64, k::fillAvx512}};
+  const Path paths[] = {{"AVX2", simd::Simd::avx2, 32, k::avx2::fillRoundsAvx2},
+                        {"AVX-512", simd::Simd::avx512, 64, k::avx512::fillRoundsAvx512}};
   const uint64 roundCounts[] = {1, 2, 3, 8, 62, 63, 64, 127};
   tarn_rng::mlfg6331_64 moved(77, 4);
   ASSERT_EQ(moved.jumpToSubstream(3), tarn_rng::noError);

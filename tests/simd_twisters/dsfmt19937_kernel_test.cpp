@@ -15,7 +15,9 @@
 
 #include "support/simd.h"
 #include "support/ziggurat.h"
+#include "generators/dsfmt19937_avx2.h"
 #include "generators/dsfmt19937_kernel.h"
+#include "generators/dsfmt19937_portable.h"
 #include "support.h"
 
 namespace {
@@ -61,7 +63,7 @@ TEST(DsfmtKernel, RegenerationIsTheLibrarys) {
     auto b = seeded(seed);
     for (int round = 0; round < 4; ++round) {
       dsfmt_gen_rand_all(&a->s);
-      ds::regenerateAvx2(b->bytes());
+      ds::AVX2.regenerate(b->bytes());
       // The block and the lung after it.
       ASSERT_EQ(0, std::memcmp(a->bytes(), b->bytes(), 192 * 16))
           << "seed " << seed << ", round " << round;
@@ -77,13 +79,44 @@ TEST(DsfmtKernel, OpenUniformsMatchThePortableConversion) {
     for (uint32 n : {0u, 1u, 3u, 4u, 5u, 17u, kBlock - 3}) {
       std::vector<double> want(n), got(n);
       for (uint32 j = 0; j < n; ++j) want[j] = ds::openUniform(ds::bitsAt(l->bytes(), start + j));
-      ds::openUniformsAvx2(l->bytes() + 8 * start, got.data(), n);
+      ds::AVX2.openUniforms(l->bytes() + 8 * start, got.data(), n);
       ASSERT_EQ(bitsOf(want), bitsOf(got)) << "start " << start << ", n " << n;
     }
   }
 }
 
 #endif
+
+// Whole blocks on each path against one regeneration and one conversion per
+// block on the library's code, into aligned output (where the portable path
+// runs the library's bulk fill) and misaligned output.
+TEST(DsfmtKernel, WholeBlocksAreOneRegenerationPerBlock) {
+  std::vector<const ds::Kernels*> paths = {&ds::PORTABLE};
+#if TARN_RNG_X86_DISPATCH
+  if (haveAvx2()) paths.push_back(&ds::AVX2);
+#endif
+  for (const ds::Kernels* k : paths) {
+    for (std::size_t offset : {0u, 1u}) {
+      for (uint32 blocks : {1u, 2u, 5u}) {
+        SCOPED_TRACE(::testing::Message() << (k == &ds::PORTABLE ? "portable" : "avx2")
+                                          << ", offset " << offset << ", " << blocks << " blocks");
+        auto a = seeded(5);
+        auto b = seeded(5);
+        std::vector<double> want(blocks * kBlock);
+        for (uint32 j = 0; j < blocks; ++j) {
+          dsfmt_gen_rand_all(&a->s);
+          ds::portable::openUniforms(a->bytes(), want.data() + j * kBlock, kBlock);
+        }
+        std::vector<double> buffer(blocks * kBlock + 2);
+        double* got = buffer.data() + offset;
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 16, 0u);
+        k->wholeBlocks(b->bytes(), got, blocks);
+        ASSERT_EQ(bitsOf(want), bitsOf(std::vector<double>(got, got + blocks * kBlock)));
+        ASSERT_EQ(0, std::memcmp(a->bytes(), b->bytes(), 192 * 16));
+      }
+    }
+  }
+}
 
 // Requests of every length 0 to 200 one after the other, then a long one,
 // from every kind of index: the splits fall on every offset of the block.

@@ -13,7 +13,10 @@
 
 #include "support/simd.h"
 #include "support/ziggurat.h"
+#include "generators/mt19937ar_avx2.h"
+#include "generators/mt19937ar_avx512.h"
 #include "generators/mt19937ar_kernel.h"
+#include "generators/mt19937ar_portable.h"
 #include "support.h"
 
 namespace {
@@ -26,26 +29,14 @@ using tarn_rng_test::bitsOf;
 
 constexpr uint32 N = 624;
 
-// The vector paths this CPU runs; a missing one is skipped.
+// The vector paths; one this CPU lacks is skipped.
 #if TARN_RNG_X86_DISPATCH
 struct Path {
   const char* name;
   Simd level;
-  void (*regenerate)(uint32*);
-  void (*regenerateUniforms32)(uint32*, double*);
-  bool (*regenerateUniforms53)(uint32*, double*);
-  void (*uniforms32)(const uint32*, double*, uint32);
-  uint32 (*uniforms53)(const uint32*, double*, uint32);
-  void (*candidates)(const uint32*, bool, uint32*, double*, uint32);
+  const mt::Kernels& k;
 };
-const Path kPaths[] = {
-    {"avx2", Simd::avx2, mt::regenerateAvx2, nullptr, nullptr, mt::uniforms32Avx2, mt::uniforms53Avx2,
-     mt::candidatesAvx2},
-    {"avx512", Simd::avx512, mt::regenerateAvx512, mt::regenerateUniforms32Avx512,
-     mt::regenerateUniforms53Avx512,
-     mt::uniforms32Avx512, mt::uniforms53Avx512,
-     mt::candidatesAvx512},
-};
+const Path kPaths[] = {{"avx2", Simd::avx2, mt::AVX2}, {"avx512", Simd::avx512, mt::AVX512}};
 #endif
 
 std::vector<uint32> randomWords(std::size_t n, uint32 seed) {
@@ -100,8 +91,8 @@ TEST_F(TwisterKernel, RegenerationMatchesThePortableLoop) {
       std::vector<uint32> b = a;
       // Several rounds, so that every segment's input is a vector output.
       for (int round = 0; round < 3; ++round) {
-        mt::regeneratePortable(a.data());
-        p.regenerate(b.data());
+        mt::portable::regenerate(a.data());
+        p.k.regenerate(b.data());
         ASSERT_EQ(a, b) << "round " << round;
       }
     }
@@ -121,12 +112,11 @@ TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
       withZeros(w, {224, 225, 226, 621, 622}),                 // new pair 112
   };
   forEachPath([&](const Path& p) {
-    if (p.regenerateUniforms53 == nullptr || p.regenerateUniforms32 == nullptr) return;
     for (std::size_t c = 0; c < arrays.size(); ++c) {
       std::vector<uint32> a = arrays[c], b = arrays[c];
       std::vector<double> va(N / 2), vb(N / 2);
-      const bool okA = mt::regenerateUniforms53Portable(a.data(), va.data());
-      const bool okB = p.regenerateUniforms53(b.data(), vb.data());
+      const bool okA = mt::portable::regenerateUniforms53(a.data(), va.data());
+      const bool okB = p.k.regenerateUniforms53(b.data(), vb.data());
       ASSERT_EQ(a, b) << "array " << c;
       ASSERT_EQ(okA, okB) << "array " << c;
       ASSERT_EQ(okA, c == 0) << "array " << c;
@@ -136,8 +126,8 @@ TEST_F(TwisterKernel, RegenerationWithValuesMatchesTheSeparatePasses) {
       a = arrays[c];
       b = arrays[c];
       std::vector<double> ua(N), ub(N);
-      mt::regenerateUniforms32Portable(a.data(), ua.data());
-      p.regenerateUniforms32(b.data(), ub.data());
+      mt::portable::regenerateUniforms32(a.data(), ua.data());
+      p.k.regenerateUniforms32(b.data(), ub.data());
       ASSERT_EQ(a, b) << "array " << c;
       ASSERT_EQ(bitsOf(ua), bitsOf(ub)) << "array " << c;
     }
@@ -157,16 +147,16 @@ TEST_F(TwisterKernel, UniformRunsMatchThePortableLoopsFromEveryStart) {
         const uint32 shift = start % 8;
         std::vector<double> a(n, -1.0), buffer(n + 8, -1.0);
         double* b = buffer.data() + shift;
-        mt::uniforms32Portable(w.data() + start, a.data(), n);
-        p.uniforms32(w.data() + start, b, n);
+        mt::portable::uniforms32(w.data() + start, a.data(), n);
+        p.k.uniforms32(w.data() + start, b, n);
         ASSERT_EQ(bitsOf(a), bitsOf(std::vector<double>(b, b + n)))
             << "32-bit, start " << start << ", n " << n;
         const uint32 pairs = n / 2;
         if (start + 2 * pairs > N) continue;
         std::fill(a.begin(), a.end(), -1.0);
         std::fill(buffer.begin(), buffer.end(), -1.0);
-        const uint32 doneA = mt::uniforms53Portable(w.data() + start, a.data(), pairs);
-        const uint32 doneB = p.uniforms53(w.data() + start, b, pairs);
+        const uint32 doneA = mt::portable::uniforms53(w.data() + start, a.data(), pairs);
+        const uint32 doneB = p.k.uniforms53(w.data() + start, b, pairs);
         ASSERT_EQ(doneA, doneB) << "53-bit, start " << start << ", pairs " << pairs;
         // Past a zero value the output is the caller's to overwrite.
         a.resize(doneA);
@@ -181,8 +171,8 @@ TEST_F(TwisterKernel, ZeroValueStopsTheRunBeforeIt) {
   const std::vector<uint32> w = withZeros(randomWords(N, 9), {26, 27});
   forEachPath([&](const Path& p) {
     std::vector<double> out(100);
-    EXPECT_EQ(p.uniforms53(w.data(), out.data(), 100), 13u);
-    EXPECT_EQ(p.uniforms53(w.data() + 28, out.data(), 100), 100u);
+    EXPECT_EQ(p.k.uniforms53(w.data(), out.data(), 100), 13u);
+    EXPECT_EQ(p.k.uniforms53(w.data() + 28, out.data(), 100), 100u);
   });
 }
 
@@ -203,8 +193,8 @@ TEST_F(TwisterKernel, CandidatesMatchThePortableLoop) {
           if (start + words > N) continue;
           std::vector<uint32> ta(words), tb(words);
           std::vector<double> va(words, -2.0), vb(words, -2.0);
-          mt::candidatesPortable(w.data() + start, full, ta.data(), va.data(), words);
-          p.candidates(w.data() + start, full, tb.data(), vb.data(), words);
+          mt::portable::candidates(w.data() + start, full, ta.data(), va.data(), words);
+          p.k.candidates(w.data() + start, full, tb.data(), vb.data(), words);
           ASSERT_EQ(ta, tb) << "start " << start << ", words " << words;
           // 53-bit candidates exist at even offsets only.
           if (full) {
@@ -230,7 +220,7 @@ struct Model {
 
   uint32 word() {
     if (w[N] >= N) {
-      mt::regeneratePortable(w);
+      mt::portable::regenerate(w);
       w[N] = 0;
     }
     return mt::temper(w[w[N]++]);
