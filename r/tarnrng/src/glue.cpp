@@ -166,9 +166,9 @@ void writeKey() {
   uint32 w[KEY_WORDS];
   w[0] = KEY_MAGIC | static_cast<uint32>(classIndex(r.d)) |
          (r.g->getFullPrecision() ? 0x100u : 0u) | (r.tracked ? 0x200u : 0u);
-  w[1] = r.tracked ? r.seed : 0;
-  const uint64 wide[3] = {r.tracked ? r.stream : 0, r.tracked ? r.substream : 0,
-                          r.tracked ? r.drawn : 0};
+  // Untracked positions keep counting, so that two of them still differ.
+  w[1] = r.seed;
+  const uint64 wide[3] = {r.stream, r.substream, r.drawn};
   for (int i = 0; i < 3; ++i) {
     w[2 + 2 * i] = static_cast<uint32>(wide[i]);
     w[3 + 2 * i] = static_cast<uint32>(wide[i] >> 32);
@@ -742,6 +742,13 @@ SEXP tarn_in_use_() {
 }
 
 double* user_unif_rand() {
+  // RNGkind, switching from user-supplied to user-supplied in tarn_use,
+  // draws a seed it then hands to user_unif_init, which ignores it: the
+  // generators stay where they are.
+  if (ignoreInit) {
+    hookValue = 0.5;
+    return &hookValue;
+  }
   if (!followKey()) Rf_error("%s", message);
   if (!hooked) {
     hooked = new Record;
