@@ -56,7 +56,8 @@ tarn_rlnorm <- function(gen, n, meanlog = 0, sdlog = 1) draw(gen, "lognormal", n
 tarn_rexp <- function(gen, n, rate = 1) draw(gen, "exponential", n, 1 / rate)
 tarn_rgamma <- function(gen, n, shape, rate = 1, scale = 1 / rate) {
   if (!missing(rate) && !missing(scale)) {
-    if (any(abs(rate * scale - 1) >= 1e-15))
+    # As R's rgamma: consistent values only warn.
+    if (all(abs(rate * scale - 1) < 1e-15))
       warning("specify 'rate' or 'scale' but not both")
     else stop("specify 'rate' or 'scale' but not both")
   }

@@ -68,6 +68,17 @@ char message[512];
 void say(const char* text) { std::snprintf(message, sizeof message, "%s", text); }
 void say(const std::string& text) { say(text.c_str()); }
 
+// Runs f, turning the one exception the library throws into a message.
+template <class F>
+bool guarded(F&& f) {
+  try {
+    return f();
+  } catch (const std::bad_alloc&) {
+    say("out of memory");
+    return false;
+  }
+}
+
 SEXP generatorTag() { return Rf_install("tarn_generator"); }
 
 void finalize(SEXP ptr);
@@ -225,14 +236,20 @@ bool followKey() {
   r.substream = wide(4);
   r.drawn = wide(6);
   if (!tarn_rng::checkStream(*r.d, r.stream, "stream").empty() ||
-      (r.substream != 0 && !r.d->hasStreams) || !replay(r, (w0 & 0x100u) != 0)) {
+      (r.substream != 0 && !r.d->hasStreams) ||
+      !guarded([&] { return replay(r, (w0 & 0x100u) != 0); })) {
     say("tarnrng: .Random.seed names a position its generator does not have");
     return false;
   }
   if (!hooked) {
     // No generator in use yet (a session that restored .Random.seed): the
     // package keeps one of its own.
-    hooked = new Record;
+    if (!guarded([] {
+          hooked = new Record;
+          return true;
+        })) {
+      return false;
+    }
   }
   *hooked = std::move(r);
   std::memcpy(written, key, sizeof key);
@@ -292,7 +309,8 @@ Record* checkedRecord(SEXP gen) {
 
 // Fills n values of the sampler, parameter set i (each parameter recycled)
 // for value i; all sets are checked before anything is drawn.
-bool drawSampler(Record& r, const tarn_rng::SamplerInfo& s, SEXP params, uint64 n, void* out) {
+bool drawSamplerUnguarded(Record& r, const tarn_rng::SamplerInfo& s, SEXP params, uint64 n,
+                          void* out) {
   const unsigned k = s.paramCount;
   if (static_cast<unsigned>(Rf_length(params)) != k) {
     std::snprintf(message, sizeof message, "%s takes %u parameters", s.name, k);
@@ -358,6 +376,10 @@ bool drawSampler(Record& r, const tarn_rng::SamplerInfo& s, SEXP params, uint64 
   }
   r.drawn += count;
   return true;
+}
+
+bool drawSampler(Record& r, const tarn_rng::SamplerInfo& s, SEXP params, uint64 n, void* out) {
+  return guarded([&] { return drawSamplerUnguarded(r, s, params, n, out); });
 }
 
 SEXP countsToR(const uint64* v, uint64 n) {
@@ -456,8 +478,14 @@ SEXP tarn_clone_(SEXP gen) {
   Record* r = checkedRecord(gen);
   bool active = false;
   if (!syncIn(r, active)) Rf_error("%s", message);
-  auto* copy = new Record(Record{r->d->clone(*r->g), r->d, r->tracked, r->seed, r->stream,
+  Record* copy = nullptr;
+  if (!guarded([&] {
+        copy = new Record(Record{r->d->clone(*r->g), r->d, r->tracked, r->seed, r->stream,
                                  r->substream, r->drawn});
+        return true;
+      })) {
+    Rf_error("%s", message);
+  }
   return wrap(std::unique_ptr<Record>(copy));
 }
 
@@ -542,9 +570,15 @@ SEXP tarn_save_checkpoint_(SEXP gen) {
   Record* r = checkedRecord(gen);
   bool active = false;
   if (!syncIn(r, active)) Rf_error("%s", message);
-  const std::vector<unsigned char> bytes = tarn_rng::saveCheckpoint(*r->g);
-  SEXP out = Rf_allocVector(RAWSXP, static_cast<R_xlen_t>(bytes.size()));
-  std::memcpy(RAW(out), bytes.data(), bytes.size());
+  SEXP out = R_NilValue;
+  const bool ok = guarded([&] {
+    const std::vector<unsigned char> bytes = tarn_rng::saveCheckpoint(*r->g);
+    out = PROTECT(Rf_allocVector(RAWSXP, static_cast<R_xlen_t>(bytes.size())));
+    std::memcpy(RAW(out), bytes.data(), bytes.size());
+    return true;
+  });
+  if (!ok) Rf_error("%s", message);
+  UNPROTECT(1);
   return out;
 }
 
@@ -565,7 +599,11 @@ static Record* loadRecord(SEXP data) {
 
 SEXP tarn_load_checkpoint_(SEXP data) {
   if (TYPEOF(data) != RAWSXP) Rf_error("a checkpoint is a raw vector");
-  Record* r = loadRecord(data);
+  Record* r = nullptr;
+  guarded([&] {
+    r = loadRecord(data);
+    return r != nullptr;
+  });
   if (!r) Rf_error("%s", message);
   return wrap(std::unique_ptr<Record>(r));
 }
@@ -614,7 +652,12 @@ SEXP tarn_draw_(SEXP gen, SEXP sampler, SEXP n, SEXP params) {
     auto* v = reinterpret_cast<uint64*>(R_alloc(count > 0 ? count : 1, sizeof(uint64)));
     uint64 used = 0;
     Counting c(*r->g, used);
-    tarn_rng::uniformInts(c, bound, v, count);
+    if (!guarded([&] {
+          tarn_rng::uniformInts(c, bound, v, count);
+          return true;
+        })) {
+      Rf_error("%s", message);
+    }
     r->drawn += used;
     out = PROTECT(countsToR(v, count));
   } else {
@@ -660,9 +703,12 @@ SEXP tarn_multinomial_(SEXP gen, SEXP n, SEXP size, SEXP prob) {
   auto* v = reinterpret_cast<uint64*>(R_alloc(total > 0 ? total : 1, sizeof(uint64)));
   uint64 used = 0;
   Counting c(*r->g, used);
-  if (tarn_rng::multinomial(c, trials, REAL(prob), static_cast<uint64>(k), v, count) !=
-      tarn_rng::noError) {
-    Rf_error("multinomial: probabilities out of the domain");
+  say("multinomial: probabilities out of the domain");
+  if (!guarded([&] {
+        return tarn_rng::multinomial(c, trials, REAL(prob), static_cast<uint64>(k), v, count) ==
+               tarn_rng::noError;
+      })) {
+    Rf_error("%s", message);
   }
   r->drawn += used;
   SEXP out = PROTECT(countsToR(v, total));
@@ -685,9 +731,12 @@ SEXP tarn_dirichlet_(SEXP gen, SEXP n, SEXP alpha) {
   SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(k), static_cast<int>(count)));
   uint64 used = 0;
   Counting c(*r->g, used);
-  if (tarn_rng::dirichlet(c, REAL(alpha), static_cast<uint64>(k), REAL(out), count) !=
-      tarn_rng::noError) {
-    Rf_error("dirichlet: alpha out of the domain");
+  say("dirichlet: alpha out of the domain");
+  if (!guarded([&] {
+        return tarn_rng::dirichlet(c, REAL(alpha), static_cast<uint64>(k), REAL(out), count) ==
+               tarn_rng::noError;
+      })) {
+    Rf_error("%s", message);
   }
   r->drawn += used;
   syncOut(active);
@@ -705,7 +754,9 @@ SEXP tarn_sample_(SEXP gen, SEXP population, SEXP size) {
   auto* v = reinterpret_cast<uint64*>(R_alloc(k > 0 ? k : 1, sizeof(uint64)));
   uint64 used = 0;
   Counting c(*r->g, used);
-  (void)tarn_rng::sampleWithoutReplacement(c, pop, k, v);
+  if (!guarded([&] { return tarn_rng::sampleWithoutReplacement(c, pop, k, v) == tarn_rng::noError; })) {
+    Rf_error("%s", message);
+  }
   r->drawn += used;
   SEXP out = PROTECT(countsToR(v, k));
   syncOut(active);
@@ -741,6 +792,16 @@ SEXP tarn_in_use_() {
   return R_NilValue;
 }
 
+// Without a generator in use (RNGkind("user-supplied") alone), the package
+// keeps a philox4x32 of seed 0 of its own.
+static bool makeDefault() {
+  auto r = std::make_unique<Record>();
+  r->d = tarn_rng::findGenerator("philox4x32");
+  r->g = r->d->make(0, 0, true);
+  hooked = r.release();
+  return true;
+}
+
 double* user_unif_rand() {
   // RNGkind, switching from user-supplied to user-supplied in tarn_use,
   // draws a seed it then hands to user_unif_init, which ignores it: the
@@ -750,11 +811,7 @@ double* user_unif_rand() {
     return &hookValue;
   }
   if (!followKey()) Rf_error("%s", message);
-  if (!hooked) {
-    hooked = new Record;
-    hooked->d = tarn_rng::findGenerator("philox4x32");
-    hooked->g = hooked->d->make(0, 0, true);
-  }
+  if (!hooked && !guarded(makeDefault)) Rf_error("%s", message);
   double u = 0;
   hooked->g->randu(&u, 1);
   hooked->drawn += 1;
@@ -766,11 +823,7 @@ double* user_unif_rand() {
 
 void user_unif_init(Int32 seed) {
   if (ignoreInit) return;
-  if (!hooked) {
-    hooked = new Record;
-    hooked->d = tarn_rng::findGenerator("philox4x32");
-    hooked->g = hooked->d->make(0, 0, true);
-  }
+  if (!hooked && !guarded(makeDefault)) Rf_error("%s", message);
   const uint32 s = unscramble(static_cast<uint32>(seed));
   hooked->g->reset(s);
   hooked->seed = s;
@@ -791,33 +844,44 @@ int* user_unif_seedloc() {
   return reinterpret_cast<int*>(key);
 }
 
+}  // extern "C"
+
+// R's tables hold every entry point as one generic function type; the
+// cast passes through void (*)(), the type meant for that.
+template <class F>
+static DL_FUNC entry(F f) {
+  return reinterpret_cast<DL_FUNC>(reinterpret_cast<void (*)()>(f));
+}
+
+extern "C" {
+
 static const R_CallMethodDef callMethods[] = {
-    {"tarn_generators_", reinterpret_cast<DL_FUNC>(&tarn_generators_), 0},
-    {"tarn_create_", reinterpret_cast<DL_FUNC>(&tarn_create_), 4},
-    {"tarn_info_", reinterpret_cast<DL_FUNC>(&tarn_info_), 1},
-    {"tarn_clone_", reinterpret_cast<DL_FUNC>(&tarn_clone_), 1},
-    {"tarn_reset_", reinterpret_cast<DL_FUNC>(&tarn_reset_), 2},
-    {"tarn_advance_", reinterpret_cast<DL_FUNC>(&tarn_advance_), 2},
-    {"tarn_jump_", reinterpret_cast<DL_FUNC>(&tarn_jump_), 2},
-    {"tarn_get_state_", reinterpret_cast<DL_FUNC>(&tarn_get_state_), 1},
-    {"tarn_set_state_", reinterpret_cast<DL_FUNC>(&tarn_set_state_), 2},
-    {"tarn_save_checkpoint_", reinterpret_cast<DL_FUNC>(&tarn_save_checkpoint_), 1},
-    {"tarn_load_checkpoint_", reinterpret_cast<DL_FUNC>(&tarn_load_checkpoint_), 1},
-    {"tarn_restore_checkpoint_", reinterpret_cast<DL_FUNC>(&tarn_restore_checkpoint_), 2},
-    {"tarn_draw_", reinterpret_cast<DL_FUNC>(&tarn_draw_), 4},
-    {"tarn_multinomial_", reinterpret_cast<DL_FUNC>(&tarn_multinomial_), 4},
-    {"tarn_dirichlet_", reinterpret_cast<DL_FUNC>(&tarn_dirichlet_), 3},
-    {"tarn_sample_", reinterpret_cast<DL_FUNC>(&tarn_sample_), 3},
-    {"tarn_use_", reinterpret_cast<DL_FUNC>(&tarn_use_), 1},
-    {"tarn_in_use_", reinterpret_cast<DL_FUNC>(&tarn_in_use_), 0},
+    {"tarn_generators_", entry(&tarn_generators_), 0},
+    {"tarn_create_", entry(&tarn_create_), 4},
+    {"tarn_info_", entry(&tarn_info_), 1},
+    {"tarn_clone_", entry(&tarn_clone_), 1},
+    {"tarn_reset_", entry(&tarn_reset_), 2},
+    {"tarn_advance_", entry(&tarn_advance_), 2},
+    {"tarn_jump_", entry(&tarn_jump_), 2},
+    {"tarn_get_state_", entry(&tarn_get_state_), 1},
+    {"tarn_set_state_", entry(&tarn_set_state_), 2},
+    {"tarn_save_checkpoint_", entry(&tarn_save_checkpoint_), 1},
+    {"tarn_load_checkpoint_", entry(&tarn_load_checkpoint_), 1},
+    {"tarn_restore_checkpoint_", entry(&tarn_restore_checkpoint_), 2},
+    {"tarn_draw_", entry(&tarn_draw_), 4},
+    {"tarn_multinomial_", entry(&tarn_multinomial_), 4},
+    {"tarn_dirichlet_", entry(&tarn_dirichlet_), 3},
+    {"tarn_sample_", entry(&tarn_sample_), 3},
+    {"tarn_use_", entry(&tarn_use_), 1},
+    {"tarn_in_use_", entry(&tarn_in_use_), 0},
     {nullptr, nullptr, 0}};
 
 // R finds the hook's entry points by name among the loaded libraries.
 static const R_CMethodDef cMethods[] = {
-    {"user_unif_rand", reinterpret_cast<DL_FUNC>(&user_unif_rand), 0, nullptr},
-    {"user_unif_init", reinterpret_cast<DL_FUNC>(&user_unif_init), 1, nullptr},
-    {"user_unif_nseed", reinterpret_cast<DL_FUNC>(&user_unif_nseed), 0, nullptr},
-    {"user_unif_seedloc", reinterpret_cast<DL_FUNC>(&user_unif_seedloc), 0, nullptr},
+    {"user_unif_rand", entry(&user_unif_rand), 0, nullptr},
+    {"user_unif_init", entry(&user_unif_init), 1, nullptr},
+    {"user_unif_nseed", entry(&user_unif_nseed), 0, nullptr},
+    {"user_unif_seedloc", entry(&user_unif_seedloc), 0, nullptr},
     {nullptr, nullptr, 0, nullptr}};
 
 void R_init_tarnrng(DllInfo* dll) {
