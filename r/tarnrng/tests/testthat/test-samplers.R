@@ -86,6 +86,13 @@ test_that("a refused parameter set is an error and draws nothing", {
   }
 })
 
+test_that("rgamma takes rate or scale, as R's", {
+  g <- tarn_create("mt19937ar", 5)
+  expect_error(tarn_rgamma(g, 2, 1, rate = 2, scale = 2), "not both")
+  expect_warning(x <- tarn_rgamma(g, 2, 1, rate = 2, scale = 0.5), "not both")
+  expect_identical(x, tarn_rgamma(tarn_create("mt19937ar", 5), 2, 1, scale = 0.5))
+})
+
 test_that("rmultinom normalises prob and gives one column per draw", {
   draw_program()
   g <- tarn_create("mt19937ar", 9)
