@@ -14,7 +14,8 @@ print.tarn_generator <- function(x, ...) {
   i <- tarn_info(x)
   cat(sprintf("<tarn_generator %s: seed %.0f", i$name, i$seed))
   if (i$has_streams)
-    cat(sprintf(", stream %.0f, substream %.0f", i$stream, i$substream))
+    cat(sprintf(", stream %s, substream %s", format(i$stream, scientific = FALSE),
+                format(i$substream, scientific = FALSE)))
   cat(">\n")
   invisible(x)
 }

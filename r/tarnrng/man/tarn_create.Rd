@@ -57,8 +57,8 @@ tarn_restore_checkpoint(gen, checkpoint)
 }
 \value{
   \code{tarn_create}, \code{tarn_clone} and \code{tarn_load_checkpoint}: a
-  new generator; \code{tarn_info}: a list of its name, seed, stream,
-  substream, \code{full_precision}, \code{has_streams}, \code{has_randn} and
+  new generator; \code{tarn_info}: a list of its name, seed, stream and
+  substream (doubles up to \eqn{2^{53}}, decimal strings above), \code{full_precision}, \code{has_streams}, \code{has_randn} and
   \code{state_bytes}; \code{tarn_get_state} and \code{tarn_save_checkpoint}:
   raw vectors.
 }

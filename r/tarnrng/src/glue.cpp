@@ -397,6 +397,13 @@ SEXP countsToR(const uint64* v, uint64 n) {
   return out;
 }
 
+// A count as R holds it: a double while exact (to 2^53), else its decimal
+// string, which every function taking a count reads back.
+SEXP countToR(uint64 v) {
+  if (v <= (uint64{1} << 53)) return Rf_ScalarReal(static_cast<double>(v));
+  return Rf_mkString(std::to_string(v).c_str());
+}
+
 uint64 countArg(SEXP x, const char* what) {
   uint64 v = 0;
   if (!toCount(x, what, v)) Rf_error("%s", message);
@@ -462,9 +469,8 @@ SEXP tarn_info_(SEXP gen) {
   const auto* s = streams ? static_cast<const CoreStreamRNG*>(r->g.get()) : nullptr;
   SET_VECTOR_ELT(out, 0, Rf_mkString(r->d->name));
   SET_VECTOR_ELT(out, 1, Rf_ScalarReal(r->d->seed(*r->g)));
-  SET_VECTOR_ELT(out, 2, Rf_ScalarReal(streams ? static_cast<double>(s->getStreamIndex()) : 0));
-  SET_VECTOR_ELT(out, 3,
-                 Rf_ScalarReal(streams ? static_cast<double>(s->getSubstreamIndex()) : 0));
+  SET_VECTOR_ELT(out, 2, countToR(streams ? s->getStreamIndex() : 0));
+  SET_VECTOR_ELT(out, 3, countToR(streams ? s->getSubstreamIndex() : 0));
   SET_VECTOR_ELT(out, 4, Rf_ScalarLogical(r->g->getFullPrecision()));
   SET_VECTOR_ELT(out, 5, Rf_ScalarLogical(streams));
   SET_VECTOR_ELT(out, 6, Rf_ScalarLogical(r->d->hasRandn));

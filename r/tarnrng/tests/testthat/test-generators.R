@@ -34,4 +34,7 @@ test_that("bad generators, seeds and streams are refused", {
   expect_error(tarn_create("philox4x32", stream = -1))
   expect_error(tarn_advance(tarn_create("mt19937ar"), 5), "no advance")
   expect_output(print(tarn_create("mrg32k3a", 3, 2)), "mrg32k3a: seed 3, stream 2")
+  top <- tarn_create("philox4x32", 1, stream = "18446744073709551613")
+  expect_identical(tarn_info(top)$stream, "18446744073709551613")
+  expect_error(tarn_create("philox4x32", 1, stream = "18446744073709551614"))
 })
