@@ -129,7 +129,19 @@ tarn_rvonmises <- function(gen, n, mu, kappa) draw(gen, "vonMises", n, mu, kappa
 tarn_rbern <- function(gen, n, p) draw(gen, "bernoulli", n, p)
 tarn_rlogseries <- function(gen, n, p) draw(gen, "logSeries", n, p)
 tarn_rzipf <- function(gen, n, a) draw(gen, "zipf", n, a)
-tarn_rdirichlet <- function(gen, n, alpha) .Call(tarn_dirichlet_, gen, count_of(n), as.double(alpha))
+# The multivariate samplers give one row per draw, as R's packages do
+# (tarn_rmultinom keeps rmultinom's one column per draw).
+tarn_rdirichlet <- function(gen, n, alpha)
+  t(.Call(tarn_dirichlet_, gen, count_of(n), as.double(alpha)))
+tarn_rmvnorm <- function(gen, n, mean, sigma)
+  t(.Call(tarn_mvnorm_, gen, count_of(n), as.double(mean), as.double(sigma)))
+tarn_rmvhyper <- function(gen, n, colors, size)
+  t(.Call(tarn_mvhyper_, gen, count_of(n), as.double(colors), size))
+tarn_rdiscrete <- function(gen, n, weights) .Call(tarn_discrete_, gen, count_of(n), as.double(weights))
+tarn_sample_weighted <- function(gen, weights, size)
+  .Call(tarn_sample_weighted_, gen, as.double(weights), size)
+# x in the order of the library's shuffle of its positions.
+tarn_shuffle <- function(gen, x) x[.Call(tarn_shuffle_, gen, length(x)) + 1]
 tarn_sample <- function(gen, population, size) .Call(tarn_sample_, gen, population, size)
 tarn_runif_float <- function(gen, n) draw(gen, "uniformFloat", n)
 tarn_rnorm_float <- function(gen, n) draw(gen, "normalFloat", n)

@@ -30,6 +30,11 @@
 \alias{tarn_rzipf}
 \alias{tarn_rdirichlet}
 \alias{tarn_sample}
+\alias{tarn_rmvnorm}
+\alias{tarn_rmvhyper}
+\alias{tarn_rdiscrete}
+\alias{tarn_sample_weighted}
+\alias{tarn_shuffle}
 \alias{tarn_runif_float}
 \alias{tarn_rnorm_float}
 \alias{tarn_randu}
@@ -77,7 +82,12 @@ tarn_rbern(gen, n, p)
 tarn_rlogseries(gen, n, p)
 tarn_rzipf(gen, n, a)
 tarn_rdirichlet(gen, n, alpha)
+tarn_rmvnorm(gen, n, mean, sigma)
+tarn_rmvhyper(gen, n, colors, size)
+tarn_rdiscrete(gen, n, weights)
 tarn_sample(gen, population, size)
+tarn_sample_weighted(gen, weights, size)
+tarn_shuffle(gen, x)
 tarn_runif_float(gen, n)
 tarn_rnorm_float(gen, n)
 }
@@ -95,6 +105,10 @@ tarn_rnorm_float(gen, n)
     numpy's method of the same name.}
   \item{alpha}{the Dirichlet's concentrations.}
   \item{population}{values are drawn from 0 to \code{population} - 1.}
+  \item{sigma}{the covariance matrix (symmetric, positive semi-definite).}
+  \item{colors}{the number of balls of each colour (whole numbers).}
+  \item{weights}{non-negative weights of the categories 0, 1, \dots.}
+  \item{x}{a vector to shuffle.}
 }
 \details{
   Parameters are recycled to \code{n} values as R recycles them; value i is
@@ -146,7 +160,13 @@ tarn_rnorm_float(gen, n)
 }
 \value{
   A numeric vector of \code{n} values; for \code{tarn_rmultinom} and
-  \code{tarn_rdirichlet} a matrix of one column per draw.
+  \code{tarn_rdirichlet}, \code{tarn_rmvnorm} and \code{tarn_rmvhyper} a
+  matrix: one column per draw for \code{tarn_rmultinom}, as R's
+  \code{rmultinom}; one row per draw for the others, as R's packages give
+  them. \code{tarn_sample}, \code{tarn_sample_weighted},
+  \code{tarn_rdiscrete} and \code{tarn_uniform_int} give the library's
+  values, counted from 0; \code{tarn_shuffle} gives \code{x} in the order of
+  the library's \code{shuffle} of its positions.
 }
 \examples{
 g <- tarn_create("mrg32k3a", seed = 1)

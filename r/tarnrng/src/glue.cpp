@@ -770,6 +770,145 @@ SEXP tarn_sample_(SEXP gen, SEXP population, SEXP size) {
   return out;
 }
 
+// Categories 0..k-1 by the library's alias table of the weights.
+SEXP tarn_discrete_(SEXP gen, SEXP n, SEXP weights) {
+  Record* r = checkedRecord(gen);
+  const uint64 count = countArg(n, "n");
+  if (TYPEOF(weights) != REALSXP) Rf_error("weights must be numeric");
+  bool active = false;
+  if (!syncIn(r, active)) Rf_error("%s", message);
+  auto* v = reinterpret_cast<uint64*>(R_alloc(count > 0 ? count : 1, sizeof(uint64)));
+  say("weights must be finite, non-negative and not all 0");
+  if (!guarded([&] {
+        tarn_rng::DiscreteTable table;
+        if (tarn_rng::makeDiscreteTable(REAL(weights), static_cast<uint64>(Rf_xlength(weights)),
+                                        table) != tarn_rng::noError) {
+          return false;
+        }
+        uint64 used = 0;
+        Counting c(*r->g, used);
+        (void)tarn_rng::discrete(c, table, v, count);
+        r->drawn += used;
+        return true;
+      })) {
+    Rf_error("%s", message);
+  }
+  SEXP out = PROTECT(countsToR(v, count));
+  syncOut(active);
+  UNPROTECT(1);
+  return out;
+}
+
+SEXP tarn_sample_weighted_(SEXP gen, SEXP weights, SEXP size) {
+  Record* r = checkedRecord(gen);
+  const uint64 k = countArg(size, "size");
+  if (TYPEOF(weights) != REALSXP) Rf_error("weights must be numeric");
+  const uint64 pop = static_cast<uint64>(Rf_xlength(weights));
+  if (k > pop) Rf_error("size is above the population");
+  bool active = false;
+  if (!syncIn(r, active)) Rf_error("%s", message);
+  auto* v = reinterpret_cast<uint64*>(R_alloc(k > 0 ? k : 1, sizeof(uint64)));
+  say("weights must be finite and non-negative, with at least size of them positive");
+  uint64 used = 0;
+  Counting c(*r->g, used);
+  if (!guarded([&] {
+        return tarn_rng::sampleWeightedWithoutReplacement(c, REAL(weights), pop, k, v) ==
+               tarn_rng::noError;
+      })) {
+    Rf_error("%s", message);
+  }
+  r->drawn += used;
+  SEXP out = PROTECT(countsToR(v, k));
+  syncOut(active);
+  UNPROTECT(1);
+  return out;
+}
+
+// n draws of mean + L z as a dim x n matrix, one column per draw.
+SEXP tarn_mvnorm_(SEXP gen, SEXP n, SEXP mean, SEXP cov) {
+  Record* r = checkedRecord(gen);
+  const uint64 count = countArg(n, "n");
+  const R_xlen_t dim = Rf_xlength(mean);
+  if (TYPEOF(mean) != REALSXP || TYPEOF(cov) != REALSXP || dim == 0 ||
+      Rf_xlength(cov) != dim * dim) {
+    Rf_error("mean must be a non-empty numeric vector and sigma a square matrix of its length");
+  }
+  bool active = false;
+  if (!syncIn(r, active)) Rf_error("%s", message);
+  SEXP out = PROTECT(Rf_allocMatrix(REALSXP, static_cast<int>(dim), static_cast<int>(count)));
+  say("sigma must be symmetric and positive semi-definite, mean finite");
+  uint64 used = 0;
+  Counting c(*r->g, used);
+  if (!guarded([&] {
+        return tarn_rng::multivariateNormal(c, REAL(mean), REAL(cov), static_cast<uint64>(dim),
+                                            REAL(out), count) == tarn_rng::noError;
+      })) {
+    Rf_error("%s", message);
+  }
+  r->drawn += used;
+  syncOut(active);
+  UNPROTECT(1);
+  return out;
+}
+
+// n draws of the multivariate hypergeometric as a k x n matrix.
+SEXP tarn_mvhyper_(SEXP gen, SEXP n, SEXP colors, SEXP sample) {
+  Record* r = checkedRecord(gen);
+  const uint64 count = countArg(n, "n");
+  const uint64 take = countArg(sample, "size");
+  const R_xlen_t k = Rf_xlength(colors);
+  if (TYPEOF(colors) != REALSXP || k == 0) Rf_error("colors must be a non-empty numeric vector");
+  auto* c64 = reinterpret_cast<uint64*>(R_alloc(static_cast<std::size_t>(k), sizeof(uint64)));
+  for (R_xlen_t i = 0; i < k; ++i) {
+    const double x = REAL(colors)[i];
+    if (!(x >= 0) || x >= 18446744073709551616.0 || std::floor(x) != x) {
+      Rf_error("colors must be whole numbers from 0 to 2^64 - 1");
+    }
+    c64[i] = static_cast<uint64>(x);
+  }
+  bool active = false;
+  if (!syncIn(r, active)) Rf_error("%s", message);
+  const uint64 total = count * static_cast<uint64>(k);
+  auto* v = reinterpret_cast<uint64*>(R_alloc(total > 0 ? total : 1, sizeof(uint64)));
+  say("size is above the total of colors, or the total passes 2^64 - 1");
+  uint64 used = 0;
+  Counting c(*r->g, used);
+  if (!guarded([&] {
+        return tarn_rng::multivariateHypergeometric(c, c64, static_cast<uint64>(k), take, v,
+                                                    count) == tarn_rng::noError;
+      })) {
+    Rf_error("%s", message);
+  }
+  r->drawn += used;
+  SEXP out = PROTECT(countsToR(v, total));
+  SEXP dims = PROTECT(Rf_allocVector(INTSXP, 2));
+  INTEGER(dims)[0] = static_cast<int>(k);
+  INTEGER(dims)[1] = static_cast<int>(count);
+  Rf_setAttrib(out, R_DimSymbol, dims);
+  syncOut(active);
+  UNPROTECT(2);
+  return out;
+}
+
+// The library's shuffle of 0..size-1.
+SEXP tarn_shuffle_(SEXP gen, SEXP size) {
+  Record* r = checkedRecord(gen);
+  const uint64 n = countArg(size, "size");
+  if (n > static_cast<uint64>(R_XLEN_T_MAX)) Rf_error("size is too large for an R vector");
+  bool active = false;
+  if (!syncIn(r, active)) Rf_error("%s", message);
+  auto* v = reinterpret_cast<uint64*>(R_alloc(n > 0 ? n : 1, sizeof(uint64)));
+  for (uint64 i = 0; i < n; ++i) v[i] = i;
+  uint64 used = 0;
+  Counting c(*r->g, used);
+  tarn_rng::shuffle(c, v, v + n);
+  r->drawn += used;
+  SEXP out = PROTECT(countsToR(v, n));
+  syncOut(active);
+  UNPROTECT(1);
+  return out;
+}
+
 // ---- The hook ----------------------------------------------------------
 
 SEXP tarn_use_(SEXP gen) {
@@ -878,6 +1017,11 @@ static const R_CallMethodDef callMethods[] = {
     {"tarn_multinomial_", entry(&tarn_multinomial_), 4},
     {"tarn_dirichlet_", entry(&tarn_dirichlet_), 3},
     {"tarn_sample_", entry(&tarn_sample_), 3},
+    {"tarn_discrete_", entry(&tarn_discrete_), 3},
+    {"tarn_sample_weighted_", entry(&tarn_sample_weighted_), 3},
+    {"tarn_mvnorm_", entry(&tarn_mvnorm_), 4},
+    {"tarn_mvhyper_", entry(&tarn_mvhyper_), 4},
+    {"tarn_shuffle_", entry(&tarn_shuffle_), 2},
     {"tarn_use_", entry(&tarn_use_), 1},
     {"tarn_in_use_", entry(&tarn_in_use_), 0},
     {nullptr, nullptr, 0}};

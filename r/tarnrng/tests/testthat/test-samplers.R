@@ -106,10 +106,43 @@ test_that("rmultinom normalises prob and gives one column per draw", {
   expect_identical(as.integer(m), w[c(TRUE, FALSE)])
 })
 
-test_that("uniform_int and sample give the library's integers", {
-  g <- tarn_create("threefry4x64", 2)
+# The samplers over whole arrays, against the draw program's @ modes:
+# R call, mode, its arguments, count, and how to read what it writes.
+cxx_array <- function(gen, seed, mode, count, args, type, size) {
   out <- tempfile()
-  system2(draw_program(), c("threefry4x64", "2", "@uniformInts", "50", "1000"), stdout = out)
-  w <- readBin(out, "integer", 100, size = 4)
-  expect_identical(tarn_uniform_int(g, 50, 1000), w[c(TRUE, FALSE)])
+  on.exit(unlink(out))
+  stopifnot(system2(draw_program(), c(gen, seed, mode, count, shQuote(args)), stdout = out) == 0)
+  if (type == "double") return(readBin(out, "double", size))
+  w <- readBin(out, "integer", 2 * size, size = 4)
+  w[c(TRUE, FALSE)]
+}
+
+array_cases <- list(
+  list(function(g) tarn_uniform_int(g, 50, 1000), "@uniformInts", 50, "1000", "count", 50),
+  list(function(g) tarn_sample(g, 100, 20), "@sample", 20, "100", "count", 20),
+  list(function(g) tarn_shuffle(g, 0:29), "@shuffle", 0, "30", "count", 30),
+  list(function(g) tarn_rdiscrete(g, 40, c(1, 0, 2.5, 0.5)), "@discrete", 40, "1,0,2.5,0.5",
+       "count", 40),
+  list(function(g) tarn_sample_weighted(g, c(3, 1, 0, 2, 5), 4), "@sampleWeighted", 4,
+       "3,1,0,2,5", "count", 4),
+  # One row per draw in R, row after row in the library.
+  list(function(g) t(tarn_rdirichlet(g, 6, c(0.5, 1, 3))), "@dirichlet", 6, "0.5,1,3",
+       "double", 18),
+  list(function(g) t(tarn_rmvnorm(g, 5, c(1, -1), matrix(c(2, 0.5, 0.5, 1), 2))),
+       "@multivariateNormal", 5, "1,-1;2,0.5,0.5,1", "double", 10)
+)
+
+test_that("the array samplers give the library's values", {
+  for (case in array_cases) {
+    got <- case[[1]](tarn_create("threefry4x64", 2))
+    want <- cxx_array("threefry4x64", 2, case[[2]], case[[3]], case[[4]], case[[5]], case[[6]])
+    expect_identical(as.double(got), as.double(want), label = case[[2]])
+  }
+})
+
+test_that("rmvhyper draws each colour at most as often as it has balls", {
+  m <- tarn_rmvhyper(tarn_create("mrg32k3a", 4), 50, c(5, 0, 12), 10)
+  expect_identical(dim(m), c(50L, 3L))
+  expect_true(all(rowSums(m) == 10) && all(m[, 2] == 0) && all(m[, 1] <= 5))
+  expect_error(tarn_rmvhyper(tarn_create("mrg32k3a"), 1, c(1, 2), 4))
 })
