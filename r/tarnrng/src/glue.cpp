@@ -189,6 +189,24 @@ void writeKey() {
   std::memcpy(written, key, sizeof key);
 }
 
+// Reseeds, keeping the class's stored stream and substream, and starts
+// counting from there.
+void reseed(Record& r, uint32 seed) {
+  r.g->reset(seed);
+  r.seed = seed;
+  r.drawn = 0;
+  r.stream = 0;
+  r.substream = 0;
+  if (r.d->hasStreams) {
+    const auto* st = static_cast<const CoreStreamRNG*>(r.g.get());
+    r.stream = st->getStreamIndex();
+    r.substream = st->getSubstreamIndex();
+  }
+  // A stored substream other than 0 comes only from a State or checkpoint
+  // (the key replays jumps from substream 0).
+  r.tracked = r.substream == 0;
+}
+
 // Moves a fresh generator of r's class to the tracked position of r's fields.
 bool replay(Record& r, bool fullPrecision) {
   r.g = r.d->make(r.seed, r.stream, fullPrecision);
@@ -501,13 +519,7 @@ SEXP tarn_reset_(SEXP gen, SEXP seed) {
   if (!toSeed(seed, s)) Rf_error("%s", message);
   bool active = false;
   if (!syncIn(r, active)) Rf_error("%s", message);
-  r->g->reset(s);
-  r->seed = s;
-  r->substream = r->d->hasStreams ? static_cast<CoreStreamRNG*>(r->g.get())->getSubstreamIndex() : 0;
-  r->drawn = 0;
-  // A stored substream other than 0 comes only from a State or checkpoint.
-  r->tracked = r->substream == 0;
-  if (r->d->hasStreams) r->stream = static_cast<CoreStreamRNG*>(r->g.get())->getStreamIndex();
+  reseed(*r, s);
   syncOut(active);
   return gen;
 }
@@ -969,17 +981,7 @@ double* user_unif_rand() {
 void user_unif_init(Int32 seed) {
   if (ignoreInit) return;
   if (!hooked && !guarded(makeDefault)) Rf_error("%s", message);
-  const uint32 s = unscramble(static_cast<uint32>(seed));
-  hooked->g->reset(s);
-  hooked->seed = s;
-  hooked->drawn = 0;
-  hooked->substream = 0;
-  hooked->tracked = true;
-  if (hooked->d->hasStreams) {
-    auto* st = static_cast<CoreStreamRNG*>(hooked->g.get());
-    hooked->stream = st->getStreamIndex();
-    hooked->tracked = st->getSubstreamIndex() == 0;
-  }
+  reseed(*hooked, unscramble(static_cast<uint32>(seed)));
   writeKey();
 }
 
