@@ -895,6 +895,26 @@ TEST_F(Cli, HelpExamplesRun) {
   }
 }
 
+// The manual page names every option --help names, in troff's spelling
+// (\-\-state\-out).
+TEST_F(Cli, TheManualPageCoversEveryOption) {
+  const std::string help = run({"--help"}).out;
+  const std::string page = readFile(TARN_RNG_CLI_MAN);
+  ASSERT_FALSE(page.empty());
+  std::size_t options = 0;
+  for (const std::string& line : linesOf(help)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.rfind("--", 0) != 0 || line.rfind("  --", 0) != 0) continue;
+    ++options;
+    std::string troff;
+    for (char c : first) troff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(troff), std::string::npos) << first;
+  }
+  EXPECT_GE(options, 15u);
+}
+
 TEST_F(Cli, HelpAndList) {
   const Result help = run({"--help"});
   EXPECT_EQ(help.status, 0);
