@@ -9,6 +9,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +22,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -913,6 +916,32 @@ TEST_F(Cli, TheManualPageCoversEveryOption) {
     EXPECT_NE(page.find(troff), std::string::npos) << first;
   }
   EXPECT_GE(options, 15u);
+}
+
+// A long skip by drawing (swb2712 has no advance) shows its progress on a
+// terminal after about two seconds, and a signal then ends it cleanly.
+TEST_F(Cli, ALongSkipByDrawingShowsProgressOnATerminal) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) exec({"--gen", "swb2712", "--skip", "1e13", "--count", "1"});
+  std::string seen;
+  const double deadline = static_cast<double>(std::time(nullptr)) + 20;
+  while (seen.find("skipped") == std::string::npos && std::time(nullptr) < deadline) {
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 500) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  kill(pid, SIGINT);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(master);
+  EXPECT_NE(seen.find("skipped"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" of 10000000000000 values"), std::string::npos) << seen;
+  EXPECT_EQ(statusOf(wstatus), 128 + SIGINT);
 }
 
 TEST_F(Cli, HelpAndList) {
