@@ -84,3 +84,11 @@ install(CODE "
   COMPONENT development)
 install(FILES ${PROJECT_BINARY_DIR}/tarn_rng.pc
   DESTINATION ${TARN_RNG_PC_DIR} COMPONENT development)
+
+# ---- Documents: the README and docs/ (the manual page of tarn-rng is
+# installed with the program, tools/CMakeLists.txt).
+install(FILES ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+# ---- end of the documents

@@ -1,8 +1,9 @@
-// tarn-rng: the deviates of any generator of the library's list on standard
-// output, as text that reads back to the same doubles, as the doubles' bit
-// patterns, as raw doubles, or as the 32-bit words (tarn_rng::wordOf) that
-// statistical batteries read; and the generator's checkpoint saved after a
-// run or resumed before one. The library does no I/O, so all of it is here,
+// tarn-rng: the deviates of any generator of the library's list, or the
+// values of any sampler of tarn_rng/samplers.h on it, on standard output, as
+// the shortest text that reads back to the same values, as the values' bit
+// patterns, as raw doubles or uint64 counts, or as the 32-bit words
+// (tarn_rng::wordOf) that statistical batteries read; and the generator's
+// checkpoint saved after a run or resumed before one. The library does no I/O, so all of it is here,
 // over the public interface only.
 //
 // Exit status: 0 done (also when the reader closes the pipe early), 1 a
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -88,7 +90,7 @@ void checkStop() {
 // ---------------------------------------------------------------------------
 // Command line
 
-enum class Format { text, hex, f64, u32 };
+enum class Format { text, hex, f64, u32, u64 };
 
 struct Options {
   std::optional<std::string> gen;
@@ -98,6 +100,9 @@ struct Options {
   uint64 skip = 0;
   bool coarse = false;
   bool normal = false;
+  // --dist: the sampler and its parameters, in the C++ order.
+  const tarn_rng::SamplerInfo* sampler = nullptr;
+  tarn_rng::ParamValue params[tarn_rng::SamplerInfo::MAX_PARAMS];
   uint64 count = 10;
   bool infinite = false;
   Format format = Format::text;
@@ -105,6 +110,7 @@ struct Options {
   std::optional<std::string> stateOut;
   bool help = false;
   bool list = false;
+  bool listDists = false;
 };
 
 // Plain decimal digits and nothing else: no sign, no blanks, no base prefix,
@@ -122,24 +128,57 @@ bool parseDecimal(std::string_view s, uint64 max, uint64& out) {
   return true;
 }
 
-// A count: decimal digits, optionally times a power of ten (1e9, 25E6),
-// computed exactly; a value that does not fit 64 bits is refused.
+// A whole number in decimal or scientific notation (1000, 1e9, 25E6, 2.5e3,
+// 1.5e1, 2500e-2), computed exactly from the digits and the exponent as
+// integers, so that no value is rounded through a double on the way: the
+// value must be whole (2.5e0 is refused) and below 2^64.
 bool parseCount(std::string_view s, uint64& out) {
   const std::size_t e = s.find_first_of("eE");
+  const std::string_view number = s.substr(0, e);
+  const std::size_t point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return false;
+  std::string digits;
+  for (std::string_view part : {whole, fraction}) {
+    for (char c : part) {
+      if (c < '0' || c > '9') return false;
+      digits += c;
+    }
+  }
+  // The power of ten applied to the digits, bounded well past any that
+  // could give a value below 2^64 from a digit string that fits in memory.
+  constexpr uint64 EXPONENT_BOUND = 1000000;
+  uint64 magnitude = 0;
+  bool negative = false;
+  if (e != std::string_view::npos) {
+    std::string_view exponent = s.substr(e + 1);
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+      negative = exponent[0] == '-';
+      exponent.remove_prefix(1);
+    }
+    if (!parseDecimal(exponent, EXPONENT_BOUND, magnitude)) return false;
+  }
+  // shift = exponent - digits after the point, as a sign and a magnitude.
+  long long shift = (negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude)) -
+                    static_cast<long long>(fraction.size());
+  if (shift < 0) {
+    // The digits dropped must all be zeros for the number to be whole.
+    const std::size_t drop = static_cast<std::size_t>(-shift);
+    const std::size_t keep = drop >= digits.size() ? 0 : digits.size() - drop;
+    if (digits.find_first_not_of('0', keep) != std::string::npos) return false;
+    digits.resize(keep);
+    shift = 0;
+  }
   const uint64 max = std::numeric_limits<uint64>::max();
-  uint64 mantissa;
-  if (!parseDecimal(s.substr(0, e), max, mantissa)) return false;
-  if (e == std::string_view::npos) {
-    out = mantissa;
-    return true;
+  uint64 v = 0;
+  if (!digits.empty() && !parseDecimal(digits, max, v)) return false;
+  for (long long i = 0; i < shift && v != 0; ++i) {
+    if (v > max / 10) return false;
+    v *= 10;
   }
-  uint64 exponent;
-  if (!parseDecimal(s.substr(e + 1), 64, exponent)) return false;
-  for (uint64 i = 0; i < exponent && mantissa != 0; ++i) {
-    if (mantissa > max / 10) return false;
-    mantissa *= 10;
-  }
-  out = mantissa;
+  out = v;
   return true;
 }
 
@@ -157,7 +196,7 @@ uint64 numberArg(std::string_view flag, std::string_view value, uint64 max) {
 uint64 countArg(std::string_view flag, std::string_view value) {
   uint64 v;
   if (!parseCount(value, v)) {
-    usageError(std::string(flag) + " needs a whole number (such as 1000 or 1e9) below 2^64, not " +
+    usageError(std::string(flag) + " needs a whole number (such as 1000, 1e9 or 2.5e3) below 2^64, not " +
                quoted(value));
   }
   return v;
@@ -168,7 +207,65 @@ Format formatArg(std::string_view value) {
   if (value == "hex") return Format::hex;
   if (value == "f64") return Format::f64;
   if (value == "u32") return Format::u32;
-  usageError("--format is one of text, hex, f64, u32, not " + quoted(value));
+  if (value == "u64") return Format::u64;
+  usageError("--format is one of text, hex, f64, u32, u64, not " + quoted(value));
+}
+
+bool isCount(tarn_rng::SampleType t) {
+  return t == tarn_rng::SampleType::uint64 || t == tarn_rng::SampleType::uint8;
+}
+
+std::string samplerUsage(const tarn_rng::SamplerInfo& s) {
+  std::string text = s.name;
+  for (unsigned k = 0; k < s.paramCount; ++k) {
+    text += k == 0 ? ":" : ",";
+    text += s.paramNames[k];
+  }
+  return text;
+}
+
+// --dist NAME[:p1,p2,...]: a sampler of the list by its C++ name, with
+// exactly its parameters in the C++ order; reals as C++ reads a double
+// (1.5, 2e-3, inf), counts as whole numbers like --count.
+void distArg(std::string_view value, Options& o) {
+  const std::size_t colon = value.find(':');
+  const std::string name(value.substr(0, colon));
+  const tarn_rng::SamplerInfo* s = tarn_rng::findSampler(name.c_str());
+  if (s == nullptr) usageError("unknown distribution " + quoted(name) + " (see --list-dists)");
+  std::vector<std::string_view> given;
+  if (colon != std::string_view::npos) {
+    std::string_view rest = value.substr(colon + 1);
+    for (;;) {
+      const std::size_t comma = rest.find(',');
+      given.push_back(rest.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  if (given.size() != s->paramCount) {
+    usageError("--dist " + name + " takes " + std::to_string(s->paramCount) + " parameter" +
+               (s->paramCount == 1 ? "" : "s") + " (" + samplerUsage(*s) + "), not " +
+               std::to_string(given.size()));
+  }
+  for (unsigned k = 0; k < s->paramCount; ++k) {
+    const std::string_view p = given[k];
+    bool ok = false;
+    if (s->paramKinds[k] == tarn_rng::ParamKind::count) {
+      ok = parseCount(p, o.params[k].count);
+    } else {
+      std::string_view digits = p;
+      if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+      const char* end = digits.data() + digits.size();
+      const auto r = std::from_chars(digits.data(), end, o.params[k].real);
+      ok = !digits.empty() && r.ec == std::errc() && r.ptr == end;
+    }
+    if (!ok) {
+      usageError("--dist " + name + ": parameter " + s->paramNames[k] + " needs " +
+                 (s->paramKinds[k] == tarn_rng::ParamKind::count ? "a whole number" : "a real number") +
+                 ", not " + quoted(p));
+    }
+  }
+  o.sampler = s;
 }
 
 std::string knownNames() {
@@ -225,6 +322,8 @@ Options parseCommandLine(int argc, char** argv) {
       } else {
         o.count = countArg(flag, v);
       }
+    } else if (flag == "--dist") {
+      distArg(value(), o);
     } else if (flag == "--format") {
       o.format = formatArg(value());
     } else if (flag == "--coarse") {
@@ -245,15 +344,29 @@ Options parseCommandLine(int argc, char** argv) {
     } else if (flag == "--list") {
       noValue();
       o.list = true;
+    } else if (flag == "--list-dists") {
+      noValue();
+      o.listDists = true;
     } else {
       usageError("unknown option " + quoted(flag) + " (see --help)");
     }
   }
 
-  if (o.help || o.list) return o;
+  if (o.help || o.list || o.listDists) return o;
   if (!o.gen && !o.stateIn) usageError("--gen NAME is needed (one of " + knownNames() + ")");
+  if (o.normal && o.sampler) usageError("--normal and --dist cannot both be given");
   if (o.normal && o.format == Format::u32) {
     usageError("--format u32 maps uniform deviates to words; it cannot be used with --normal");
+  }
+  if (o.sampler && o.format == Format::u32) {
+    usageError("--format u32 maps uniform deviates to words; it cannot be used with --dist");
+  }
+  const bool counts = o.sampler && isCount(o.sampler->type);
+  if (counts && o.format == Format::f64) {
+    usageError("--dist " + std::string(o.sampler->name) + " gives counts: use --format u64 (or text, hex)");
+  }
+  if (!counts && o.format == Format::u64) {
+    usageError("--format u64 is for the counts of a --dist that gives them (such as poisson)");
   }
   if (o.stateOut && o.infinite) {
     usageError("--state-out needs a run that ends: give --count a number, not inf");
@@ -263,9 +376,10 @@ Options parseCommandLine(int argc, char** argv) {
 
 const char* const HELP = R"(Usage: tarn-rng --gen NAME [options]
        tarn-rng --state-in FILE [options]
-       tarn-rng --list | --help
+       tarn-rng --list | --list-dists | --help
 
-Writes deviates of one of the tarn_rng generators to standard output.
+Writes deviates of one of the tarn_rng generators, or values of one of its
+distributions, to standard output.
 
 Generator:
   --gen NAME        the generator (see --list)
@@ -273,20 +387,32 @@ Generator:
   --stream N        stream index, for the generators that have streams (default 0)
   --substream K     jump to substream K of the stream after seeding
   --skip N          then move N uniform deviates ahead (by advance where the
-                    generator has it, by drawing otherwise)
+                    generator has it, by drawing otherwise, with progress
+                    shown on a terminal); N as for --count
   --coarse          turn full precision off (fullPrecision false: a coarser,
                     faster deviate in the generators that have one)
-  --normal          standard normal deviates (randn) instead of uniforms
-                    (randu), for the generators that have normals
+
+Values (uniform deviates, randu, unless one of these is given):
+  --normal          standard normal deviates: the generator's own randn where
+                    it has one, the library's normal() ziggurat otherwise
+  --dist NAME[:P1,P2,...]
+                    values of a distribution, by its C++ name, with its
+                    parameters in the C++ order (see --list-dists), such as
+                    gamma:2.5,1 or poisson:4 or binomial:10,0.3
 
 Output:
-  --count N|inf     how many values (default 10); N may be written 1e9
-  --format F        text  one value a line, 17 significant digits (reads back
-                          to the same double)
-                    hex   the double's bit pattern, 16 lowercase hex digits a line
+  --count N|inf     how many values (default 10); N is a whole number, also
+                    in scientific notation (1e9, 2.5e3)
+  --format F        text  one value a line, the shortest digits that read
+                          back to the same double (float for the float
+                          samplers); counts as integers
+                    hex   the value's bit pattern (a double's or a count's),
+                          16 lowercase hex digits a line
                     f64   raw doubles, 8 bytes each
                     u32   raw 32-bit words floor(u * 2^32), one per uniform
                           deviate, what statistical batteries read
+                    u64   raw uint64 counts, 8 bytes each (the counting
+                          distributions: poisson, binomial, ...)
                     Raw formats are in this machine's byte order.
 
 Checkpoints (the whole generator: name, seed, stream, precision, position):
@@ -297,13 +423,17 @@ Checkpoints (the whole generator: name, seed, stream, precision, position):
                     --coarse may be given only when they agree with it)
 
   --list            the generators, one line each
+  --list-dists      the distributions and their parameters, one line each
   --help            this text
 
 Examples:
   tarn-rng --gen mt19937ar --seed 42 --count 5
   tarn-rng --gen philox4x32 --stream 7 --substream 3 --format hex
   tarn-rng --gen mrg32k3a --normal --count 1e6 > normals.txt
-  tarn-rng --gen philox4x32 --format u32 --count inf | dieharder -g 200 -a
+  tarn-rng --gen threefry4x64 --dist gamma:2.5,1 --count 2.5e3 > gamma.txt
+  tarn-rng --gen philox4x32 --dist poisson:4 --format u64 --count 1000 > counts.bin
+  tarn-rng --gen philox4x32 --format u32 --count inf | head -c 4000000 > words.bin
+  tarn-rng --gen swb2712 --skip 1e8 --count 3
   tarn-rng --gen threefry4x64 --count 1000 --state-out run.ckpt > part1.txt
   tarn-rng --state-in run.ckpt --count 1000 --state-out run.ckpt > part2.txt
 
@@ -369,9 +499,11 @@ double seconds() {
 // a terminal; nothing at all otherwise.
 class Progress {
  public:
-  Progress(const char* what, uint64 total, bool infinite)
+  // A run of `total` values is watched when it is large; a skip by
+  // drawing (`always`) whenever it lasts past the first line's delay.
+  Progress(const char* what, uint64 total, bool infinite, bool always = false)
       : what_(what), total_(total), infinite_(infinite),
-        active_(isatty(STDERR_FILENO) == 1 && (infinite || total >= LARGE)) {
+        active_(isatty(STDERR_FILENO) == 1 && (always || infinite || total >= LARGE)) {
     start_ = last_ = active_ ? seconds() : 0.0;
   }
   Progress(const Progress&) = delete;
@@ -381,7 +513,7 @@ class Progress {
   void update(uint64 done, uint64 bytes) {
     if (!active_) return;
     const double now = seconds();
-    if (now - last_ < 1.0) return;
+    if (now - last_ < 1.0 || now - start_ < FIRST_LINE) return;
     last_ = now;
     char line[160];
     const double rate = static_cast<double>(bytes) / (now - start_) / 1e6;
@@ -406,6 +538,8 @@ class Progress {
 
  private:
   static constexpr uint64 LARGE = 10000000;
+  // Seconds before the first line, so that short runs never show one.
+  static constexpr double FIRST_LINE = 2.0;
   const char* what_;
   uint64 total_;
   bool infinite_;
@@ -418,51 +552,114 @@ class Progress {
 // Deviates per randu call: 128 KiB of doubles, 64 KiB of u32 words.
 constexpr std::size_t BLOCK = 16384;
 
-// The longest text line: sign, 17 digits, point, "e-308", newline.
+// The longest text line: a sign, 17 digits, a point, "e-308" and a newline
+// (a count has 20 digits at most).
 constexpr std::size_t TEXT_LINE = 32;
 
-std::size_t formatText(const double* v, std::size_t n, char* out) {
+// std::to_chars with no precision gives the shortest digits that read back
+// to the same value, exactly, without the locale and format parsing of
+// printf.
+template <typename T>
+std::size_t formatText(const T* v, std::size_t n, char* out) {
   char* p = out;
   for (std::size_t i = 0; i < n; ++i) {
-    p += std::snprintf(p, TEXT_LINE, "%.17g\n", v[i]);
+    p = std::to_chars(p, p + TEXT_LINE - 1, v[i]).ptr;
+    *p++ = '\n';
   }
   return static_cast<std::size_t>(p - out);
+}
+
+void hexLine(uint64 b, char* p) {
+  static const char digits[] = "0123456789abcdef";
+  for (int k = 15; k >= 0; --k) {
+    p[k] = digits[b & 0xF];
+    b >>= 4;
+  }
+  p[16] = '\n';
 }
 
 std::size_t formatHex(const double* v, std::size_t n, char* out) {
-  static const char digits[] = "0123456789abcdef";
-  char* p = out;
   for (std::size_t i = 0; i < n; ++i) {
     uint64 b;
     std::memcpy(&b, &v[i], sizeof b);
-    for (int k = 15; k >= 0; --k) {
-      p[k] = digits[b & 0xF];
-      b >>= 4;
-    }
-    p[16] = '\n';
-    p += 17;
+    hexLine(b, out + 17 * i);
   }
-  return static_cast<std::size_t>(p - out);
+  return 17 * n;
 }
 
-void draw(CoreRNG& g, bool normal, double* out, std::size_t n) {
-  if (normal) {
-    static_cast<CoreNormalRNG&>(g).randn(out, n);
-  } else {
-    g.randu(out, n);
+std::size_t formatHex(const uint64* v, std::size_t n, char* out) {
+  for (std::size_t i = 0; i < n; ++i) hexLine(v[i], out + 17 * i);
+  return 17 * n;
+}
+
+// One block of values, as doubles or as counts, whatever the sampler
+// writes: floats are widened to doubles (exactly) for hex and f64, and kept
+// as floats for text, whose shortest digits are the float's; 0/1 values
+// are counts.
+struct Block {
+  std::vector<double> reals;
+  std::vector<float> floats;
+  std::vector<uint64> counts;
+  std::vector<unsigned char> flags;
+};
+
+// The deviates or values the options ask for, n of them, into the block;
+// true when they are counts (block.counts), false for reals (block.reals,
+// or block.floats when `asFloat`).
+bool draw(CoreRNG& g, const Options& o, bool hasRandn, bool asFloat, Block& b, std::size_t n) {
+  if (o.sampler == nullptr) {
+    if (!o.normal) {
+      g.randu(b.reals.data(), n);
+    } else if (hasRandn) {
+      static_cast<CoreNormalRNG&>(g).randn(b.reals.data(), n);
+    } else {
+      tarn_rng::normal(g, b.reals.data(), n);
+    }
+    return false;
   }
+  // The parameters were checked before the run, so the fill cannot refuse.
+  const tarn_rng::SamplerInfo& s = *o.sampler;
+  switch (s.type) {
+    case tarn_rng::SampleType::float64:
+      (void)s.fill(g, o.params, b.reals.data(), n);
+      return false;
+    case tarn_rng::SampleType::float32:
+      (void)s.fill(g, o.params, b.floats.data(), n);
+      if (!asFloat) std::copy(b.floats.begin(), b.floats.begin() + static_cast<std::ptrdiff_t>(n), b.reals.begin());
+      return false;
+    case tarn_rng::SampleType::uint64:
+      (void)s.fill(g, o.params, b.counts.data(), n);
+      return true;
+    case tarn_rng::SampleType::uint8:
+      (void)s.fill(g, o.params, b.flags.data(), n);
+      std::copy(b.flags.begin(), b.flags.begin() + static_cast<std::ptrdiff_t>(n), b.counts.begin());
+      return true;
+  }
+  return false;
 }
 
 // Writes the values; returns normally once all are written.
-void run(CoreRNG& g, const Options& o) {
-  std::vector<double> values(BLOCK);
+void run(CoreRNG& g, const Options& o, bool hasRandn) {
+  const bool floatText = o.sampler != nullptr && o.sampler->type == tarn_rng::SampleType::float32 &&
+                         o.format == Format::text;
+  Block block;
+  block.reals.resize(BLOCK);
+  if (o.sampler != nullptr) {
+    switch (o.sampler->type) {
+      case tarn_rng::SampleType::float64: break;
+      case tarn_rng::SampleType::float32: block.floats.resize(BLOCK); break;
+      case tarn_rng::SampleType::uint8: block.flags.resize(BLOCK); [[fallthrough]];
+      case tarn_rng::SampleType::uint64: block.counts.resize(BLOCK); break;
+    }
+  }
   std::vector<char> bytes;
   std::vector<uint32> words;
   switch (o.format) {
     case Format::text: bytes.resize(BLOCK * TEXT_LINE); break;
     case Format::hex: bytes.resize(BLOCK * 17); break;
     case Format::u32: words.resize(BLOCK); break;
-    case Format::f64: break;
+    case Format::f64:
+    case Format::u64: break;
   }
   Progress progress("wrote", o.count, o.infinite);
   uint64 done = 0;
@@ -470,27 +667,34 @@ void run(CoreRNG& g, const Options& o) {
   while (o.infinite || done < o.count) {
     checkStop();
     const std::size_t n = o.infinite ? BLOCK : static_cast<std::size_t>(std::min<uint64>(BLOCK, o.count - done));
-    draw(g, o.normal, values.data(), n);
+    const bool counts = draw(g, o, hasRandn, floatText, block, n);
     std::size_t size = 0;
+    const char* data = bytes.data();
     switch (o.format) {
       case Format::text:
-        size = formatText(values.data(), n, bytes.data());
-        writeOut(bytes.data(), size);
+        size = counts ? formatText(block.counts.data(), n, bytes.data())
+               : floatText ? formatText(block.floats.data(), n, bytes.data())
+                           : formatText(block.reals.data(), n, bytes.data());
         break;
       case Format::hex:
-        size = formatHex(values.data(), n, bytes.data());
-        writeOut(bytes.data(), size);
+        size = counts ? formatHex(block.counts.data(), n, bytes.data())
+                      : formatHex(block.reals.data(), n, bytes.data());
         break;
       case Format::f64:
         size = n * sizeof(double);
-        writeOut(reinterpret_cast<const char*>(values.data()), size);
+        data = reinterpret_cast<const char*>(block.reals.data());
+        break;
+      case Format::u64:
+        size = n * sizeof(uint64);
+        data = reinterpret_cast<const char*>(block.counts.data());
         break;
       case Format::u32:
-        for (std::size_t i = 0; i < n; ++i) words[i] = tarn_rng::wordOf(values[i]);
+        for (std::size_t i = 0; i < n; ++i) words[i] = tarn_rng::wordOf(block.reals[i]);
         size = n * sizeof(uint32);
-        writeOut(reinterpret_cast<const char*>(words.data()), size);
+        data = reinterpret_cast<const char*>(words.data());
         break;
     }
+    writeOut(data, size);
     done += n;
     written += size;
     progress.update(done, written);
@@ -557,8 +761,24 @@ class PendingCheckpoint {
     const std::size_t slash = target_.rfind('/');
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     std::string name = directoryOf(target_) + "/." + base + ".XXXXXX";
+    // A file that is there but may not be written is not replaced behind
+    // its protection (the rename below would do it regardless of its mode).
+    if (exists && ::access(target_.c_str(), W_OK) != 0) {
+      runError(errnoText("cannot write checkpoint " + target_ + ": the file exists but is not writable"));
+    }
     fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) runError(errnoText("cannot write checkpoint " + target_));
+    if (fd_ < 0) {
+      // The error is the directory's; said plainly, for an existing file a
+      // bare "No such file or directory" would mislead.
+      const int error = errno;
+      if (exists) {
+        runError("cannot write checkpoint " + target_ + ": the file exists, but its directory " +
+                 directoryOf(target_) + " takes no new file to replace it" +
+                 (error == ENOENT ? std::string() : " (" + std::string(std::strerror(error)) + ")"));
+      }
+      runError("cannot write checkpoint " + target_ + ": no new file can be made in " +
+               directoryOf(target_) + " (" + std::strerror(error) + ")");
+    }
     temp_ = name;
     // mkstemp makes the file private. A checkpoint rewritten keeps the
     // permission bits of the file it replaces (a private one stays private);
@@ -650,7 +870,7 @@ std::unique_ptr<CoreRNG> start(const Options& o) {
 // cannot advance.
 void skipByDrawing(CoreRNG& g, uint64 n) {
   std::vector<double> scratch(BLOCK);
-  Progress progress("skipped", n, false);
+  Progress progress("skipped", n, false, true);
   uint64 done = 0;
   while (done < n) {
     checkStop();
@@ -689,7 +909,7 @@ std::string listing() {
   for (const GeneratorDescription& d : tarn_rng::generatorDescriptions()) {
     std::string line = d.name;
     line.resize(std::max<std::size_t>(line.size() + 1, 14), ' ');
-    line += d.hasRandn ? "uniforms and normals; " : "uniforms only;        ";
+    line += d.hasRandn ? "own normals (randn);   " : "normals by normal();   ";
     if (d.hasStreams) {
       line += tarn_rng::countText(d.numStreams) + " streams of " +
               tarn_rng::countText(d.numSubstreams) + " substreams, advance; ";
@@ -702,29 +922,55 @@ std::string listing() {
   return out;
 }
 
+std::string distListing() {
+  std::size_t n = 0;
+  const tarn_rng::SamplerInfo* list = tarn_rng::samplerList(&n);
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string line = samplerUsage(list[i]);
+    line.resize(std::max<std::size_t>(line.size() + 1, 36), ' ');
+    line += isCount(list[i].type) ? "counts" : list[i].type == tarn_rng::SampleType::float32 ? "floats" : "doubles";
+    out += line + "\n";
+  }
+  return out;
+}
+
 int realMain(int argc, char** argv) {
   const Options o = parseCommandLine(argc, argv);
   if (o.help) {
     writeOut(HELP, std::strlen(HELP));
     return EXIT_OK;
   }
-  if (o.list) {
-    const std::string text = listing();
+  if (o.list || o.listDists) {
+    const std::string text = o.list ? listing() : distListing();
     writeOut(text.data(), text.size());
     return EXIT_OK;
   }
 
   std::unique_ptr<CoreRNG> g = o.stateIn ? resume(o) : start(o);
-  if (o.normal && !described(*g).hasRandn) {
-    usageError(std::string(described(*g).name) + " has no normal deviates; --normal is for " +
-               "the generators with normals (see --list)");
+  if (o.sampler != nullptr) {
+    // The parameters' domain is the sampler's to check: asked for no value,
+    // it refuses them without drawing, before any output.
+    Block none;
+    none.reals.resize(1);
+    none.floats.resize(1);
+    none.counts.resize(1);
+    none.flags.resize(1);
+    void* out = o.sampler->type == tarn_rng::SampleType::float64   ? static_cast<void*>(none.reals.data())
+                : o.sampler->type == tarn_rng::SampleType::float32 ? static_cast<void*>(none.floats.data())
+                : o.sampler->type == tarn_rng::SampleType::uint64  ? static_cast<void*>(none.counts.data())
+                                                                   : static_cast<void*>(none.flags.data());
+    if (o.sampler->fill(*g, o.params, out, 0) != tarn_rng::noError) {
+      usageError("--dist " + std::string(o.sampler->name) + ": parameters outside its domain (" +
+                 samplerUsage(*o.sampler) + "; see docs/distributions.md)");
+    }
   }
   std::optional<PendingCheckpoint> checkpoint;
   if (o.stateOut) checkpoint.emplace(*o.stateOut);
 
   position(*g, o);
   try {
-    run(*g, o);
+    run(*g, o, described(*g).hasRandn);
   } catch (const ClosedPipe&) {
     if (!checkpoint) return EXIT_OK;
     // The values the reader took are unknown, so no checkpoint would say

@@ -9,16 +9,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -213,6 +217,31 @@ std::vector<uint64> bitsOf(const std::vector<double>& v) {
   return out;
 }
 
+// The significant digits of a decimal number as text ("-0.00125" has 3,
+// "1.5e-07" has 2).
+std::size_t significantDigits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find_first_of("eE"));
+  std::string digits;
+  for (char c : mantissa) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  const std::size_t last = digits.find_last_not_of('0');
+  return last - first + 1;
+}
+
+// The fewest significant digits that read back to v, found by printf alone.
+std::size_t shortestDigits(double v) {
+  if (v == 0) return 1;
+  for (int p = 1; p < 17; ++p) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
+    if (std::strtod(buf, nullptr) == v) return static_cast<std::size_t>(p);
+  }
+  return 17;
+}
+
 std::vector<std::string> names() {
   std::vector<std::string> n;
   for (std::string_view s : tarn_rng::generatorNames()) n.emplace_back(s);
@@ -280,7 +309,6 @@ TEST_F(Cli, FormatsAgreeOnEveryGenerator) {
   for (const std::string& g : names()) {
     for (bool coarse : {false, true}) {
       for (bool normal : {false, true}) {
-        if (normal && !hasNormals(g)) continue;
         SCOPED_TRACE(g + (coarse ? " coarse" : "") + (normal ? " normal" : ""));
         std::vector<std::string> base = {"--gen", g, "--seed", "77", "--count", "1000"};
         if (coarse) base.push_back("--coarse");
@@ -297,8 +325,12 @@ TEST_F(Cli, FormatsAgreeOnEveryGenerator) {
 
         std::vector<double> expected(1000);
         std::unique_ptr<tarn_rng::CoreRNG> lib = tarn_rng::create(g, 77, 0, !coarse);
-        if (normal) {
+        // --normal is the class's randn where it has one, the library's
+        // ziggurat normal() otherwise.
+        if (normal && hasNormals(g)) {
           static_cast<tarn_rng::CoreNormalRNG&>(*lib).randn(expected.data(), expected.size());
+        } else if (normal) {
+          tarn_rng::normal(*lib, expected.data(), expected.size());
         } else {
           lib->randu(expected.data(), expected.size());
         }
@@ -316,6 +348,7 @@ TEST_F(Cli, FormatsAgreeOnEveryGenerator) {
           ASSERT_EQ(hex[i].find_first_not_of("0123456789abcdef"), std::string::npos) << hex[i];
           ASSERT_EQ(bitsOf(t), std::stoull(hex[i], nullptr, 16)) << "value " << i << ": " << text[i];
           ASSERT_EQ(bitsOf(t), bitsOf(f64[i])) << "value " << i;
+          ASSERT_EQ(significantDigits(text[i]), shortestDigits(f64[i])) << text[i];
         }
         if (!normal) {
           const std::vector<uint32> u32 = wordsOf(as("u32"));
@@ -335,7 +368,10 @@ TEST_F(Cli, CountsAndTheirDefault) {
     std::size_t values;
   };
   const Case cases[] = {{{}, 10}, {{"--count", "0"}, 0}, {{"--count", "1e3"}, 1000},
-                        {{"--count=25E2"}, 2500}, {{"--count", "40000"}, 40000}};
+                        {{"--count=25E2"}, 2500}, {{"--count", "40000"}, 40000},
+                        {{"--count", "2.5e3"}, 2500}, {{"--count", "1.5e1"}, 15},
+                        {{"--count", "2500e-2"}, 25}, {{"--count", "0.0"}, 0},
+                        {{"--count", "1e+2"}, 100}, {{"--count", "0e999"}, 0}};
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--gen", "philox4x32", "--format", "u32"};
     args.insert(args.end(), c.count.begin(), c.count.end());
@@ -365,6 +401,135 @@ TEST_F(Cli, SkipEqualsDroppingValues) {
       }
     }
   }
+}
+
+// Counts above 2^53 are read from their digits, not through a double: a
+// double would make 2^53 + 1 into 2^53.
+TEST_F(Cli, LargeSkipsAreExact) {
+  struct Case {
+    const char* text;
+    uint64 skip;
+  };
+  const Case cases[] = {{"9.007199254740993e15", 9007199254740993ull},
+                        {"9007199254740993", 9007199254740993ull},
+                        {"1.8446744073709551615e19", 18446744073709551615ull},
+                        {"123456789012345678000e-3", 123456789012345678ull}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result r = run({"--gen", "philox4x32", "--skip", c.text, "--count", "4", "--format", "f64"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::unique_ptr<tarn_rng::CoreRNG> lib = tarn_rng::create("philox4x32");
+    ASSERT_EQ(static_cast<tarn_rng::CoreStreamRNG&>(*lib).advance(c.skip), tarn_rng::noError);
+    std::vector<double> expected(4);
+    lib->randu(expected.data(), expected.size());
+    EXPECT_EQ(bitsOf(doublesOf(r.out)), bitsOf(expected));
+  }
+}
+
+// Parameters inside each sampler's domain, as the command line takes them;
+// every sampler of the list must have an entry here.
+const std::vector<std::pair<std::string, std::string>> DIST_PARAMS = {
+    {"uniform", "-2,3.5"}, {"normal", "1,2"}, {"standardNormal", ""}, {"lognormal", "0.5,0.25"},
+    {"standardCauchy", ""}, {"laplace", "1,2"}, {"logistic", "1,2"}, {"gumbel", "1,2"},
+    {"weibull", "1.5"}, {"rayleigh", "2"}, {"pareto", "3"}, {"power", "2"},
+    {"triangular", "0,1,3"}, {"wald", "1,2"}, {"vonMises", "0.5,4"}, {"uniformFloat", ""},
+    {"normalFloat", ""}, {"standardExponential", ""}, {"exponential", "2"}, {"standardGamma", "0.5"},
+    {"gamma", "2.5,1e-1"}, {"beta", "0.5,3"}, {"chiSquare", "3"}, {"studentT", "4"},
+    {"fisherF", "3,7"}, {"bernoulli", "0.3"}, {"binomial", "2e2,0.3"}, {"poisson", "40"},
+    {"geometric", "0.2"}, {"negativeBinomial", "2.5,0.4"}, {"hypergeometric", "10,20,15"},
+    {"logSeries", "0.9"}, {"zipf", "2"}, {"noncentralChiSquare", "3,2"}, {"noncentralF", "3,7,2"},
+};
+
+// --dist gives the values of the library's own call on the same
+// parameters, read from the text of the command line; counts as integers
+// in text and hex and as uint64 raw, reals as for uniforms.
+TEST_F(Cli, EveryDistributionGivesTheLibrarysValues) {
+  std::size_t n = 0;
+  const tarn_rng::SamplerInfo* list = tarn_rng::samplerList(&n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const tarn_rng::SamplerInfo& s = list[i];
+    SCOPED_TRACE(s.name);
+    const auto entry = std::find_if(DIST_PARAMS.begin(), DIST_PARAMS.end(),
+                                    [&](const auto& e) { return e.first == s.name; });
+    ASSERT_NE(entry, DIST_PARAMS.end()) << "no parameters for this sampler in DIST_PARAMS";
+    const std::string dist = entry->second.empty() ? entry->first : entry->first + ":" + entry->second;
+
+    tarn_rng::ParamValue params[tarn_rng::SamplerInfo::MAX_PARAMS];
+    std::istringstream in(entry->second);
+    std::string p;
+    for (unsigned k = 0; k < s.paramCount && std::getline(in, p, ','); ++k) {
+      if (s.paramKinds[k] == tarn_rng::ParamKind::count) {
+        params[k].count = static_cast<uint64>(std::stod(p));  // small exact values here
+      } else {
+        params[k].real = std::stod(p);
+      }
+    }
+    constexpr uint64 COUNT = 3000;
+    const bool counts = s.type == tarn_rng::SampleType::uint64 || s.type == tarn_rng::SampleType::uint8;
+    std::vector<double> reals(COUNT);
+    std::vector<uint64> integers(COUNT);
+    {
+      std::unique_ptr<tarn_rng::CoreRNG> lib = tarn_rng::create("threefry4x64", 19, 2);
+      std::vector<float> floats(COUNT);
+      std::vector<unsigned char> flags(COUNT);
+      void* out = s.type == tarn_rng::SampleType::float64   ? static_cast<void*>(reals.data())
+                  : s.type == tarn_rng::SampleType::float32 ? static_cast<void*>(floats.data())
+                  : s.type == tarn_rng::SampleType::uint64  ? static_cast<void*>(integers.data())
+                                                            : static_cast<void*>(flags.data());
+      ASSERT_EQ(s.fill(*lib, params, out, COUNT), tarn_rng::noError);
+      if (s.type == tarn_rng::SampleType::float32) std::copy(floats.begin(), floats.end(), reals.begin());
+      if (s.type == tarn_rng::SampleType::uint8) std::copy(flags.begin(), flags.end(), integers.begin());
+    }
+    const std::vector<std::string> base = {"--gen", "threefry4x64", "--seed", "19", "--stream", "2",
+                                           "--dist", dist, "--count", std::to_string(COUNT)};
+    const auto as = [&](const char* format) {
+      std::vector<std::string> a = base;
+      a.insert(a.end(), {"--format", format});
+      Result r = run(a);
+      EXPECT_EQ(r.status, 0) << r.err;
+      return r.out;
+    };
+    const std::vector<std::string> text = linesOf(as("text"));
+    const std::vector<std::string> hex = linesOf(as("hex"));
+    ASSERT_EQ(text.size(), COUNT);
+    ASSERT_EQ(hex.size(), COUNT);
+    if (counts) {
+      const std::string raw = as("u64");
+      ASSERT_EQ(raw.size(), COUNT * 8);
+      std::vector<uint64> u64(COUNT);
+      std::memcpy(u64.data(), raw.data(), raw.size());
+      EXPECT_EQ(u64, integers);
+      for (std::size_t k = 0; k < COUNT; ++k) {
+        ASSERT_EQ(text[k], std::to_string(integers[k]));
+        ASSERT_EQ(std::stoull(hex[k], nullptr, 16), integers[k]);
+      }
+    } else {
+      EXPECT_EQ(bitsOf(doublesOf(as("f64"))), bitsOf(reals));
+      for (std::size_t k = 0; k < COUNT; ++k) {
+        // A float sampler's text is the float's shortest digits.
+        const double t = s.type == tarn_rng::SampleType::float32 ? std::strtof(text[k].c_str(), nullptr)
+                                                                 : std::strtod(text[k].c_str(), nullptr);
+        ASSERT_EQ(bitsOf(t), bitsOf(reals[k])) << text[k];
+        ASSERT_EQ(std::stoull(hex[k], nullptr, 16), bitsOf(reals[k]));
+      }
+    }
+  }
+}
+
+// The run in two parts through a checkpoint is the run in one part, for a
+// sampler that takes a varying number of deviates per value.
+TEST_F(Cli, ADistributionResumesFromItsCheckpoint) {
+  const std::vector<std::string> base = {"--dist", "gamma:0.7,1", "--format", "f64"};
+  std::vector<std::string> first = {"--gen", "mt19937ar", "--count", "999", "--state-out", path("d.ckpt")};
+  std::vector<std::string> second = {"--state-in", path("d.ckpt"), "--count", "1001"};
+  std::vector<std::string> whole = {"--gen", "mt19937ar", "--count", "2000"};
+  for (auto* args : {&first, &second, &whole}) args->insert(args->end(), base.begin(), base.end());
+  const Result a = run(first);
+  const Result b = run(second);
+  const Result w = run(whole);
+  ASSERT_EQ(a.status, 0) << a.err;
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(a.out + b.out, w.out);
 }
 
 TEST_F(Cli, StreamsAndSubstreamsReachTheLibrarysPositions) {
@@ -609,6 +774,28 @@ TEST_F(Cli, BadCommandLinesAreRefusedWithStatus2) {
       {"--gen", "philox4x32", "--seed", "1", "--seed", "1"},
       {"--gen", "philox4x32", "--count", "-5"},
       {"--gen", "philox4x32", "--count", "1.5"},
+      {"--gen", "philox4x32", "--count", "2.5e0"},
+      {"--gen", "philox4x32", "--count", "25e-1"},
+      {"--gen", "philox4x32", "--count", "1.8446744073709551616e19"},
+      {"--gen", "philox4x32", "--count", "."},
+      {"--gen", "philox4x32", "--count", "e5"},
+      {"--gen", "philox4x32", "--count", "1e+"},
+      {"--gen", "philox4x32", "--skip", "1.5"},
+      {"--gen", "philox4x32", "--dist", "nosuch"},
+      {"--gen", "philox4x32", "--dist", "gamma"},
+      {"--gen", "philox4x32", "--dist", "gamma:1"},
+      {"--gen", "philox4x32", "--dist", "gamma:1,2,3"},
+      {"--gen", "philox4x32", "--dist", "gamma:1,x"},
+      {"--gen", "philox4x32", "--dist", "gamma:1,"},
+      {"--gen", "philox4x32", "--dist", "gamma:-1,1"},
+      {"--gen", "philox4x32", "--dist", "binomial:2.5,0.5"},
+      {"--gen", "philox4x32", "--dist", "binomial:10,1.5"},
+      {"--gen", "philox4x32", "--dist", "standardNormal:1"},
+      {"--gen", "philox4x32", "--dist", "gamma:1,1", "--format", "u32"},
+      {"--gen", "philox4x32", "--dist", "gamma:1,1", "--format", "u64"},
+      {"--gen", "philox4x32", "--dist", "poisson:3", "--format", "f64"},
+      {"--gen", "philox4x32", "--format", "u64"},
+      {"--gen", "philox4x32", "--dist", "poisson:3", "--normal"},
       {"--gen", "philox4x32", "--count", "1e20"},
       {"--gen", "philox4x32", "--count", "18446744073709551616"},
       {"--gen", "philox4x32", "--count", "1e"},
@@ -621,7 +808,6 @@ TEST_F(Cli, BadCommandLinesAreRefusedWithStatus2) {
       {"--gen", "mrg32k3a", "--substream", "2251799813685248"},
       {"--gen", "mt19937ar", "--stream", "1"},
       {"--gen", "mt19937ar", "--substream", "0"},
-      {"--gen", "philox4x32", "--normal"},
       {"--gen", "mt19937ar", "--normal", "--format", "u32"},
       {"--gen", "philox4x32", "--count", "inf", "--state-out", "x.ckpt"},
       {"--gen", "philox4x32", "--state-out", ""},
@@ -662,6 +848,100 @@ TEST_F(Cli, AWriteErrorIsAFailure) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
   }
+}
+
+// A checkpoint target that exists but cannot be replaced is named as such:
+// /proc/version is there, and /proc takes no temporary file beside it.
+TEST_F(Cli, AnExistingFileThatCannotBeWrittenSaysSo) {
+  std::vector<std::string> targets;
+  struct stat st;
+  if (stat("/proc/version", &st) == 0) targets.push_back("/proc/version");
+  if (geteuid() != 0) {
+    // Permission bits hold back everyone but root.
+    writeFile(path("ro.ckpt"), "x");
+    chmod(path("ro.ckpt").c_str(), 0444);
+    targets.push_back(path("ro.ckpt"));
+  }
+  if (targets.empty()) GTEST_SKIP() << "no existing file that cannot be written";
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    const Result r = run({"--gen", "mt19937ar", "--count", "3", "--state-out", target});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("exists"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("No such file or directory"), std::string::npos) << r.err;
+  }
+}
+
+// Every example of --help runs as written, in a scratch directory with the
+// program first on PATH, and succeeds without a message.
+TEST_F(Cli, HelpExamplesRun) {
+  const std::string help = run({"--help"}).out;
+  const std::size_t start = help.find("\nExamples:\n");
+  ASSERT_NE(start, std::string::npos);
+  const std::string program = TARN_RNG_CLI;
+  const std::string bin = program.substr(0, program.rfind('/'));
+  std::vector<std::string> examples;
+  std::istringstream in(help.substr(start + 11));
+  for (std::string line; std::getline(in, line) && !line.empty();) {
+    ASSERT_EQ(line.rfind("  tarn-rng ", 0), 0u) << line;
+    examples.push_back(line.substr(2));
+  }
+  ASSERT_GE(examples.size(), 5u);
+  for (const std::string& example : examples) {
+    SCOPED_TRACE(example);
+    const std::string command = "cd '" + dir_ + "' && PATH='" + bin + "':\"$PATH\" && " + example +
+                                " > '" + path("example.out") + "' 2> '" + path("example.err") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(statusOf(status), 0) << readFile(path("example.err"));
+    EXPECT_EQ(readFile(path("example.err")), "");
+  }
+}
+
+// The manual page names every option --help names, in troff's spelling
+// (\-\-state\-out).
+TEST_F(Cli, TheManualPageCoversEveryOption) {
+  const std::string help = run({"--help"}).out;
+  const std::string page = readFile(TARN_RNG_CLI_MAN);
+  ASSERT_FALSE(page.empty());
+  std::size_t options = 0;
+  for (const std::string& line : linesOf(help)) {
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.rfind("--", 0) != 0 || line.rfind("  --", 0) != 0) continue;
+    ++options;
+    std::string troff;
+    for (char c : first) troff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(troff), std::string::npos) << first;
+  }
+  EXPECT_GE(options, 15u);
+}
+
+// A long skip by drawing (swb2712 has no advance) shows its progress on a
+// terminal after about two seconds, and a signal then ends it cleanly.
+TEST_F(Cli, ALongSkipByDrawingShowsProgressOnATerminal) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) exec({"--gen", "swb2712", "--skip", "1e13", "--count", "1"});
+  std::string seen;
+  const double deadline = static_cast<double>(std::time(nullptr)) + 20;
+  while (seen.find("skipped") == std::string::npos && std::time(nullptr) < deadline) {
+    pollfd p = {master, POLLIN, 0};
+    if (poll(&p, 1, 500) <= 0) continue;
+    char buf[256];
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, static_cast<std::size_t>(n));
+  }
+  kill(pid, SIGINT);
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  close(master);
+  EXPECT_NE(seen.find("skipped"), std::string::npos) << seen;
+  EXPECT_NE(seen.find(" of 10000000000000 values"), std::string::npos) << seen;
+  EXPECT_EQ(statusOf(wstatus), 128 + SIGINT);
 }
 
 TEST_F(Cli, HelpAndList) {
