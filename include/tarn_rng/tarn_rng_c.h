@@ -51,11 +51,10 @@ typedef struct tarn_rng_plan tarn_rng_plan;
 
 /* ---- The library's version ---- */
 
-/* The version compiled into the library, as TARN_RNG_VERSION of
- * the C++ header tarn_rng/version.h (major * 10000 + minor * 100 + patch),
- * and as its
- * string "major.minor.patch" (static). Compare them with the version.h a
- * host was built against. */
+/* The version compiled into the library: major * 10000 + minor * 100 +
+ * patch, and the string "major.minor.patch" (static), the values of
+ * TARN_RNG_VERSION and TARN_RNG_VERSION_STRING in the C++ header
+ * tarn_rng/version.h when the library was built. */
 TARN_RNG_EXPORT int tarn_rng_version(void);
 TARN_RNG_EXPORT const char* tarn_rng_version_string(void);
 
@@ -112,7 +111,7 @@ TARN_RNG_EXPORT int tarn_rng_uniform_ints(tarn_rng_gen* g, uint64_t n, uint64_t*
                                           uint64_t count);
 
 /* One value, for hosts that ask for one at a time (GSL, R): the next
- * deviate, and the next deviate's word floor(u * 2^32) (the library's word
+ * deviate (what tarn_rng_randu(g, out, 1) writes), and the next deviate's word floor(u * 2^32) (the library's word
  * mapping, tarn_rng/bits.h: one word is exactly one deviate). A NULL out or
  * handle is BAD_ARGUMENT with nothing drawn. */
 TARN_RNG_EXPORT int tarn_rng_next_double(tarn_rng_gen* g, double* out);
