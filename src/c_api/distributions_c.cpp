@@ -24,6 +24,11 @@ namespace {
 
 // A sampler call: BAD_ARGUMENT for a null handle or a null out with values
 // to write, else the C++ sampler's outcome. f draws from the generator.
+// A parameter array of k elements: refused when null with k > 0. The C++
+// samplers do not all check for a null array, and a C host passes one by
+// mistake more easily than a C++ caller.
+bool missing(const void* array, uint64_t k) { return array == nullptr && k != 0; }
+
 template <class T, class F>
 int sample(tarn_rng_gen* g, T* out, uint64_t n, F&& f) noexcept {
   if (g == nullptr || (out == nullptr && n != 0)) return TARN_RNG_BAD_ARGUMENT;
@@ -139,6 +144,7 @@ int tarn_rng_fisher_f(tarn_rng_gen* g, double dfnum, double dfden, double* out, 
 
 int tarn_rng_dirichlet(tarn_rng_gen* g, const double* alpha, uint64_t k, double* out,
                        uint64_t n) {
+  if (missing(alpha, k)) return TARN_RNG_BAD_ARGUMENT;
   return sample(g, out, n, [&](CoreRNG& r) { return tarn_rng::dirichlet(r, alpha, k, out, n); });
 }
 
@@ -193,12 +199,14 @@ int tarn_rng_noncentral_f(tarn_rng_gen* g, double dfnum, double dfden, double no
 
 int tarn_rng_multinomial(tarn_rng_gen* g, uint64_t trials, const double* p, uint64_t k,
                          uint64_t* out, uint64_t n) {
+  if (missing(p, k)) return TARN_RNG_BAD_ARGUMENT;
   return sample(g, out, n,
                 [&](CoreRNG& r) { return tarn_rng::multinomial(r, trials, p, k, out, n); });
 }
 
 int tarn_rng_multivariate_hypergeometric(tarn_rng_gen* g, const uint64_t* colors, uint64_t k,
                                          uint64_t sample_, uint64_t* out, uint64_t n) {
+  if (missing(colors, k)) return TARN_RNG_BAD_ARGUMENT;
   return sample(g, out, n, [&](CoreRNG& r) {
     return tarn_rng::multivariateHypergeometric(r, colors, k, sample_, out, n);
   });
@@ -232,6 +240,7 @@ int tarn_rng_discrete(tarn_rng_gen* g, const tarn_rng_discrete_table* t, uint64_
 
 int tarn_rng_multivariate_normal(tarn_rng_gen* g, const double* mean, const double* cov,
                                  uint64_t dim, double* out, uint64_t n) {
+  if (missing(mean, dim) || missing(cov, dim)) return TARN_RNG_BAD_ARGUMENT;
   return sample(g, out, n, [&](CoreRNG& r) {
     return tarn_rng::multivariateNormal(r, mean, cov, dim, out, n);
   });
@@ -247,6 +256,7 @@ int tarn_rng_sample_without_replacement(tarn_rng_gen* g, uint64_t population, ui
 int tarn_rng_sample_weighted_without_replacement(tarn_rng_gen* g, const double* weights,
                                                  uint64_t population, uint64_t k,
                                                  uint64_t* out) {
+  if (missing(weights, population)) return TARN_RNG_BAD_ARGUMENT;
   return sample(g, out, k, [&](CoreRNG& r) {
     return tarn_rng::sampleWeightedWithoutReplacement(r, weights, population, k, out);
   });
