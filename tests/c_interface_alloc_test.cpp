@@ -153,6 +153,9 @@ TEST(CInterfaceOutOfMemory, TablesPlansAndSamplersChangeNothingWhenMemoryRunsOut
   const Case cases[] = {
       {"make_discrete_table", true,
        [&](tarn_rng_gen*) { return tarn_rng_make_discrete_table(weights, 4, &madeTable); }},
+      {"discrete_table_clone", true,
+       [&](tarn_rng_gen*) { return tarn_rng_discrete_table_clone(&madeTable, table); }},
+      {"plan_clone", true, [&](tarn_rng_gen*) { return tarn_rng_plan_clone(&madePlan, plan); }},
       {"plan_new", true,
        [&](tarn_rng_gen*) {
          return tarn_rng_plan_new(&madePlan, "mrg32k3a", 3, 1, 1, "gamma", gamma, 2, 50);

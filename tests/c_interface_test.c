@@ -716,6 +716,7 @@ static void test_sampler_refusals(void) {
   CHECK(tarn_rng_make_discrete_table(weights, 0, &table) == TARN_RNG_BAD_ARGUMENT);
   CHECK(tarn_rng_make_discrete_table(NULL, 3, &table) == TARN_RNG_BAD_ARGUMENT);
   CHECK(tarn_rng_make_discrete_table(weights, 3, NULL) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_discrete_table_clone(&table, NULL) == TARN_RNG_BAD_ARGUMENT && table == NULL);
   CHECK(tarn_rng_discrete_table_size(NULL) == 0);
   CHECK(tarn_rng_make_discrete_table(weights, 3, &table) == TARN_RNG_OK && table != NULL);
   CHECK(tarn_rng_discrete_table_size(table) == 3);
@@ -806,6 +807,8 @@ static void test_plans(void) {
   CHECK(tarn_rng_plan_new(&plan, "mt19937ar", 8, 0, 1, "gamma", gamma, 2, 64) ==
         TARN_RNG_BAD_ARGUMENT);
   CHECK(plan == NULL);
+  plan = (tarn_rng_plan*)&plan;
+  CHECK(tarn_rng_plan_clone(&plan, NULL) == TARN_RNG_BAD_ARGUMENT && plan == NULL);
   free(whole);
   free(part);
   tarn_rng_free(g);

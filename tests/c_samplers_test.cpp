@@ -4,6 +4,7 @@
 // of the list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -201,6 +202,9 @@ std::vector<double> nextUniforms(tarn_rng_gen* g) {
 TEST(CInterfaceSamplers, EverySamplerGivesTheCxxBitsAndPosition) {
   tarn_rng_discrete_table* raw = nullptr;
   ASSERT_EQ(tarn_rng_make_discrete_table(WEIGHTS, 5, &raw), TARN_RNG_OK);
+  std::unique_ptr<tarn_rng_discrete_table, Free> original(raw);
+  ASSERT_EQ(tarn_rng_discrete_table_clone(&raw, original.get()), TARN_RNG_OK);
+  original.reset();  // the copy outlives its original
   std::unique_ptr<tarn_rng_discrete_table, Free> table(raw);
   EXPECT_EQ(tarn_rng_discrete_table_size(table.get()), 5u);
   const uint64 n = 300;  // past the word buffer of tarn_rng_words
@@ -307,6 +311,12 @@ TEST(CInterfacePlans, FillsAreTheCxxFills) {
     ASSERT_EQ(fillBytes(p, first, count, viaCxx.data()), noError);
     EXPECT_EQ(viaC, viaCxx);
     EXPECT_EQ(viaThreads, viaCxx);
+    tarn_rng_plan* copy = nullptr;
+    ASSERT_EQ(tarn_rng_plan_clone(&copy, plan.get()), TARN_RNG_OK);
+    plan.reset(copy);  // the copy outlives its original
+    std::fill(viaC.begin(), viaC.end(), 0);
+    ASSERT_EQ(tarn_rng_plan_fill(plan.get(), first, count, viaC.data()), TARN_RNG_OK);
+    EXPECT_EQ(viaC, viaCxx);
   }
 }
 

@@ -291,6 +291,10 @@ TARN_RNG_EXPORT int tarn_rng_multivariate_hypergeometric(tarn_rng_gen* g, const 
  * The arguments are in the C++ order of makeDiscreteTable. */
 TARN_RNG_EXPORT int tarn_rng_make_discrete_table(const double* weights, uint64_t k,
                                                  tarn_rng_discrete_table** out);
+/* An independent copy of t; on any failure *out (if out is not NULL) is set
+ * to NULL. */
+TARN_RNG_EXPORT int tarn_rng_discrete_table_clone(tarn_rng_discrete_table** out,
+                                                  const tarn_rng_discrete_table* t);
 /* Frees t; NULL is ignored. */
 TARN_RNG_EXPORT void tarn_rng_discrete_table_free(tarn_rng_discrete_table* t);
 /* The number of categories, or 0 for a NULL table. */
@@ -365,6 +369,8 @@ TARN_RNG_EXPORT int tarn_rng_plan_new(tarn_rng_plan** out, const char* generator
                                       uint64_t stream, int full_precision,
                                       const char* distribution, const tarn_rng_param* params,
                                       size_t n_params, uint64_t block);
+/* An independent copy of p, as tarn_rng_discrete_table_clone. */
+TARN_RNG_EXPORT int tarn_rng_plan_clone(tarn_rng_plan** out, const tarn_rng_plan* p);
 /* Frees p; NULL is ignored. */
 TARN_RNG_EXPORT void tarn_rng_plan_free(tarn_rng_plan* p);
 /* *type = the TARN_RNG_TYPE_* of the plan's elements (FLOAT64 for "randu"). */

@@ -226,6 +226,17 @@ int tarn_rng_make_discrete_table(const double* weights, uint64_t k,
   });
 }
 
+int tarn_rng_discrete_table_clone(tarn_rng_discrete_table** out,
+                                  const tarn_rng_discrete_table* t) {
+  if (out == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  *out = nullptr;
+  if (t == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    *out = new tarn_rng_discrete_table{t->table};
+    return TARN_RNG_OK;
+  });
+}
+
 void tarn_rng_discrete_table_free(tarn_rng_discrete_table* t) { delete t; }
 
 uint64_t tarn_rng_discrete_table_size(const tarn_rng_discrete_table* t) {

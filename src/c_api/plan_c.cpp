@@ -46,6 +46,16 @@ int tarn_rng_plan_new(tarn_rng_plan** out, const char* generator, uint32_t seed,
   });
 }
 
+int tarn_rng_plan_clone(tarn_rng_plan** out, const tarn_rng_plan* p) {
+  if (out == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  *out = nullptr;
+  if (p == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    *out = new tarn_rng_plan{p->plan};
+    return TARN_RNG_OK;
+  });
+}
+
 void tarn_rng_plan_free(tarn_rng_plan* p) { delete p; }
 
 int tarn_rng_plan_type(const tarn_rng_plan* p, int* type) {
