@@ -157,6 +157,7 @@ program consumer
   call tarn_rng_free(copy)
   call tarn_rng_discrete_table_free(t)
   call tarn_rng_plan_free(plan)
+  deallocate(state, state_after, ckpt)
 
 contains
 
