@@ -111,9 +111,10 @@ TARN_RNG_EXPORT int tarn_rng_uniform_ints(tarn_rng_gen* g, uint64_t n, uint64_t*
                                           uint64_t count);
 
 /* One value, for hosts that ask for one at a time (GSL, R): the next
- * deviate (what tarn_rng_randu(g, out, 1) writes), and the next deviate's word floor(u * 2^32) (the library's word
- * mapping, tarn_rng/bits.h: one word is exactly one deviate). A NULL out or
- * handle is BAD_ARGUMENT with nothing drawn. */
+ * deviate (what tarn_rng_randu(g, out, 1) writes), and the next deviate's
+ * word floor(u * 2^32) (the library's word mapping, tarn_rng/bits.h: one
+ * word is exactly one deviate). A NULL out or handle is BAD_ARGUMENT with
+ * nothing drawn. */
 TARN_RNG_EXPORT int tarn_rng_next_double(tarn_rng_gen* g, double* out);
 TARN_RNG_EXPORT int tarn_rng_next_u32(tarn_rng_gen* g, uint32_t* out);
 /* n words of that mapping, one deviate each, into out[0..n-1]. */
