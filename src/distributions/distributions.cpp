@@ -76,7 +76,36 @@ uint64 uniformInt(CoreRNG& g, uint64 n) {
 void uniformInts(CoreRNG& g, uint64 n, uint64* out, uint64 count) {
   // Every value takes at least one word, or two above 2^32.
   const bool wide = n == 0 || n > (uint64{1} << 32);
-  detail::DeviateSource source(g, count, wide ? 2 : 1);
+  if (!wide) {
+    // uniformIntOf's narrow steps with the block's cursor in locals: a
+    // refill takes one word for each value still to come, which they are
+    // sure to use, so nothing is drawn that the values do not take.
+    constexpr uint64 BLOCK = 256;
+    double block[BLOCK];
+    const double* next = block;
+    const double* end = block;
+    const uint64 reject = ((uint64{1} << 32) - n) % n;
+    uint64 i = 0;
+    const auto word = [&]() -> uint64 {
+      if (next == end) {
+        const uint64 m = count - i < BLOCK ? count - i : BLOCK;
+        g.randu(block, m);
+        next = block;
+        end = block + m;
+      }
+      return wordOf(*next++);
+    };
+    for (; i < count; ++i) {
+      uint64 x = word() * n;
+      if (static_cast<uint32>(x) < n) {
+        while (static_cast<uint32>(x) < reject) x = word() * n;
+      }
+      out[i] = x >> 32;
+    }
+    assert(next == end);
+    return;
+  }
+  detail::DeviateSource source(g, count, 2);
   SourceWords w{source};
   for (uint64 i = 0; i < count; ++i) {
     out[i] = uniformIntOf(w, n);

@@ -61,6 +61,7 @@ if(NOT recipe_count EQUAL 1)
   message(FATAL_ERROR "expected one pkg-config compile line in README.md, found: ${recipe}")
 endif()
 string(REGEX REPLACE "^c\\+\\+ " "${CXX} ${EXTRA_FLAGS} " recipe "${recipe}")
+set(usage_recipe "${recipe}")
 string(REPLACE " app.cpp " " ${consumer_src}/consumer.cpp " recipe "${recipe}")
 file(MAKE_DIRECTORY ${WORK_DIR}/pkgconfig)
 execute_process(
@@ -70,6 +71,30 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "failed (${rc}): ${recipe}")
 endif()
 run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig/a.out)
+
+# The README's usage example (the block of C++ in its "Usage" section),
+# built by the same line and run: it must exit 0.
+message(STATUS "the README's usage example through pkg-config")
+file(READ ${SOURCE_DIR}/README.md readme)
+string(FIND "${readme}" "\n## Usage\n" section)
+string(SUBSTRING "${readme}" ${section} -1 readme)
+string(FIND "${readme}" "\n```cpp\n" example_start)
+if(section EQUAL -1 OR example_start EQUAL -1)
+  message(FATAL_ERROR "README.md has no block of C++ in a section \"Usage\"")
+endif()
+math(EXPR example_start "${example_start} + 8")
+string(SUBSTRING "${readme}" ${example_start} -1 example)
+string(FIND "${example}" "\n```\n" example_end)
+math(EXPR example_end "${example_end} + 1")
+string(SUBSTRING "${example}" 0 ${example_end} example)
+file(WRITE ${WORK_DIR}/pkgconfig-usage/app.cpp "${example}")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${pc_dir} sh -c "${usage_recipe}"
+  WORKING_DIRECTORY ${WORK_DIR}/pkgconfig-usage RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "failed (${rc}) for the README's usage example: ${usage_recipe}")
+endif()
+run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${WORK_DIR}/pkgconfig-usage/a.out)
 
 # The README's C line, for the C consumer and for the README's C example
 # (the block of C in its "C interface" section). A static tarn_rng is C++

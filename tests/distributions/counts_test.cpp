@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "counting.h"
 #include "tarn_rng/distributions.h"
 #include "tarn_rng/generators.h"
 
@@ -58,29 +59,7 @@ Call bytes(double p) {
           }};
 }
 
-// philox4x32's deviates, counted; optionally every third one read as 0.0,
-// the value some generators' ranges are closed at.
-class Counting : public CoreRNG {
- public:
-  explicit Counting(uint32 seed, bool zeroEveryThird = false)
-      : inner_(seed), zeros_(zeroEveryThird) {}
-  void reset(uint32 seed) override { inner_.reset(seed); }
-  void randu(double* out, uint64 n) override {
-    inner_.randu(out, n);
-    if (zeros_) {
-      for (uint64 i = 0; i < n; ++i) {
-        if ((drawn_ + i) % 3 == 2) out[i] = 0.0;
-      }
-    }
-    drawn_ += n;
-  }
-  uint64 drawn() const { return drawn_; }
-
- private:
-  philox4x32 inner_;
-  bool zeros_;
-  uint64 drawn_ = 0;
-};
+using test::Counting;
 
 const double P3[] = {0.2, 0.5, 0.3};
 const double P_BAD_SUM[] = {0.6, 0.5, 0.0};

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "counting.h"
 #include "distributions/exponential_ziggurat_tables.h"
 #include "support.h"
 #include "support/sampler_math.h"
@@ -33,29 +34,7 @@ constexpr double TINY = 0x1p-1074;  // the smallest positive double
 // A sampler call with its parameters bound: fills out[0..n-1].
 using Fill = std::function<errorID(CoreRNG&, double*, uint64)>;
 
-// philox4x32's deviates, counted; and optionally every third one read as
-// 0.0, the value some generators' ranges are closed at.
-class Counting : public CoreRNG {
- public:
-  explicit Counting(uint32 seed, bool zeroEveryThird = false)
-      : inner_(seed), zeros_(zeroEveryThird) {}
-  void reset(uint32 seed) override { inner_.reset(seed); }
-  void randu(double* out, uint64 n) override {
-    inner_.randu(out, n);
-    if (zeros_) {
-      for (uint64 i = 0; i < n; ++i) {
-        if ((drawn_ + i) % 3 == 2) out[i] = 0.0;
-      }
-    }
-    drawn_ += n;
-  }
-  uint64 drawn() const { return drawn_; }
-
- private:
-  philox4x32 inner_;
-  bool zeros_;
-  uint64 drawn_ = 0;
-};
+using test::Counting;
 
 // A sampler call with its label.
 struct Call {

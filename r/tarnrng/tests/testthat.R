@@ -1,0 +1,3 @@
+library(testthat)
+library(tarnrng)
+test_check("tarnrng")
