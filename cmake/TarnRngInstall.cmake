@@ -92,3 +92,27 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
 # ---- end of the documents
+# The Fortran module (fortran/), when built: its library in the same export
+# set (tarn_rng::tarn_rng_fortran), its module file beside the headers, and a
+# tarn_rng_fortran.pc written at install time like tarn_rng.pc.
+if(TARGET tarn_rng_fortran)
+  install(TARGETS tarn_rng_fortran
+    EXPORT tarn_rngTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  install(FILES ${TARN_RNG_FORTRAN_MODULE_DIR}/tarn_rng.mod
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tarn_rng/fortran COMPONENT development)
+  # A static tarn_rng_fortran needs tarn_rng's static libraries after it,
+  # which Requires gives; a Fortran link of a static tarn_rng needs the C++
+  # runtime, which its Libs already carry.
+  configure_file(${PROJECT_SOURCE_DIR}/fortran/tarn_rng_fortran.pc.in
+    ${PROJECT_BINARY_DIR}/tarn_rng_fortran.pc.install @ONLY)
+  install(CODE "
+    get_filename_component(TARN_RNG_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+    configure_file(\"${PROJECT_BINARY_DIR}/tarn_rng_fortran.pc.install\"
+      \"${PROJECT_BINARY_DIR}/tarn_rng_fortran.pc\" @ONLY)"
+    COMPONENT development)
+  install(FILES ${PROJECT_BINARY_DIR}/tarn_rng_fortran.pc
+    DESTINATION ${TARN_RNG_PC_DIR} COMPONENT development)
+endif()

@@ -16,6 +16,7 @@
 #include <tarn_rng/description.h>
 #include <tarn_rng/tarn_rng_c.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -325,8 +326,11 @@ class Run {
     const bool nullData = (in_.u8() & 15) == 0;
     const bool nullOut = (in_.u8() & 15) == 0;
     tarn_rng_gen* made = reinterpret_cast<tarn_rng_gen*>(&made);
-    const int rc = tarn_rng_load_checkpoint(nullOut ? nullptr : &made,
-                                            nullData ? nullptr : b.data(), b.size());
+    int reason = -1;
+    const int rc = tarn_rng_load_checkpoint_ex(nullOut ? nullptr : &made,
+                                               nullData ? nullptr : b.data(), b.size(), &reason);
+    check((rc == TARN_RNG_INVALID_STATE) == (reason != TARN_RNG_CHECKPOINT_ACCEPTED),
+          "load_checkpoint_ex gave a reason that does not fit its code");
     if (nullOut || (nullData && !b.empty())) {
       check(rc == TARN_RNG_BAD_ARGUMENT, "a bad load_checkpoint was not BAD_ARGUMENT");
     } else {
@@ -430,8 +434,66 @@ class Run {
     }
   }
 
+  // A parameter: a common value, or any bit pattern (NaN, infinities,
+  // subnormals, huge values).
+  double param() {
+    const std::uint64_t bits = in_.u64();
+    switch (bits & 3) {
+      case 0: return static_cast<double>(bits >> 56) / 16.0;
+      case 1: return -static_cast<double>(bits >> 60);
+      default: {
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        return x;
+      }
+    }
+  }
+
+  // A sampler of the C interface with fuzzed parameters: OK with values in
+  // the support, or BAD_ARGUMENT with nothing drawn.
+  void sample() {
+    tarn_rng_gen* g = handle();
+    const unsigned kind = in_.u8() % 8;
+    const std::uint64_t n = in_.u16() % 257;
+    const double a = param(), b = param();
+    std::vector<double> d(n);
+    std::vector<std::uint64_t> u(n);
+    std::vector<std::uint32_t> w(n);
+    const Bytes before = snapshot(g);
+    int rc = TARN_RNG_OK;
+    bool inSupport = true;
+    switch (kind) {
+      case 0:
+        rc = tarn_rng_gamma(g, a, b, d.data(), n);
+        for (double x : d) inSupport &= rc != TARN_RNG_OK || x > 0;
+        break;
+      case 1:
+        rc = tarn_rng_beta(g, a, b, d.data(), n);
+        for (double x : d) inSupport &= rc != TARN_RNG_OK || (x >= 0 && x <= 1);
+        break;
+      case 2: rc = tarn_rng_poisson(g, a, u.data(), n); break;
+      case 3:
+        rc = tarn_rng_binomial(g, in_.u64() >> (in_.u8() % 64), b, u.data(), n);
+        break;
+      case 4:
+        rc = tarn_rng_hypergeometric(g, in_.u64() >> (in_.u8() % 64), in_.u16(), in_.u16(),
+                                     u.data(), n);
+        break;
+      case 5:
+        rc = tarn_rng_von_mises(g, a, b, d.data(), n);
+        for (double x : d) inSupport &= rc != TARN_RNG_OK || std::fabs(x) <= 3.1415926535897932;
+        break;
+      case 6: rc = tarn_rng_words(g, w.data(), n); break;
+      default: rc = tarn_rng_uniform_ints(g, in_.u64() >> (in_.u8() % 64), u.data(), n); break;
+    }
+    check(rc == TARN_RNG_OK || rc == TARN_RNG_BAD_ARGUMENT, "a sampler gave the wrong code");
+    check(g != nullptr || rc == TARN_RNG_BAD_ARGUMENT, "a sampler accepted a NULL handle");
+    check(inSupport, "a sampler's value is outside its support");
+    if (rc != TARN_RNG_OK || n == 0) check(snapshot(g) == before, "a refused sampler moved the handle");
+  }
+
   void step() {
-    switch (in_.u8() % 12) {
+    switch (in_.u8() % 13) {
       case 0: make(); break;
       case 1: clone(); break;
       case 2: {
@@ -448,6 +510,7 @@ class Run {
       case 8: loadCheckpoint(); break;
       case 9: restoreCheckpoint(); break;
       case 10: streams(); break;
+      case 11: sample(); break;
       default: settings(); break;
     }
   }

@@ -535,6 +535,285 @@ static void test_arguments(void) {
   tarn_rng_free(multi);
 }
 
+/* ---- Words, one-value draws and the version ---- */
+
+/* MT19937's words in half-precision mode are its raw outputs (u = (w + 0.5)
+ * 2^-32 maps back to w): the first and the 10000th, fixed by the C++
+ * standard, through tarn_rng_next_u32 and tarn_rng_words. */
+static void test_words(void) {
+  enum { N = 10000 };
+  uint32_t* w = malloc(N * sizeof(uint32_t));
+  tarn_rng_gen* a = make("mt19937ar", 0, 0, 0);
+  tarn_rng_gen* b = make("mt19937ar", 0, 0, 0);
+  uint32_t first = 0;
+  double u = 0, v = 0;
+  int major = -1, minor = -1, patch = -1;
+  if (w == NULL) exit(1);
+  CHECK(tarn_rng_next_u32(a, &first) == TARN_RNG_OK && first == 3499211612u);
+  CHECK(tarn_rng_words(b, w, N) == TARN_RNG_OK);
+  CHECK(w[0] == 3499211612u && w[N - 1] == 4123659995u);
+  /* one value, then a fill: the fill goes on where the value left off */
+  CHECK(tarn_rng_words(a, w, N - 1) == TARN_RNG_OK && w[N - 2] == 4123659995u);
+  CHECK(tarn_rng_next_double(a, &u) == TARN_RNG_OK && tarn_rng_randu(b, &v, 1) == TARN_RNG_OK);
+  CHECK(same_bits(&u, &v, 1));
+  CHECK(tarn_rng_next_u32(a, NULL) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_next_double(a, NULL) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_next_u32(NULL, &first) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_next_double(NULL, &u) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_words(a, NULL, 1) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_words(a, NULL, 0) == TARN_RNG_OK);
+  CHECK(unchanged(a, b));
+
+  CHECK(sscanf(tarn_rng_version_string(), "%d.%d.%d", &major, &minor, &patch) == 3);
+  CHECK(tarn_rng_version() == major * 10000 + minor * 100 + patch);
+  tarn_rng_free(a);
+  tarn_rng_free(b);
+  free(w);
+}
+
+/* ---- The samplers' refusals: every one draws nothing ---- */
+
+static tarn_rng_gen* refusal_generator;
+static tarn_rng_gen* refusal_before;
+
+/* Whether call returned code and left the generator where it was. */
+static int refused_with(int call, int code) {
+  return call == code && unchanged(refusal_generator, refusal_before);
+}
+#define REFUSED(call) CHECK(refused_with((call), TARN_RNG_BAD_ARGUMENT))
+#define DRAWS_NOTHING(call) CHECK(refused_with((call), TARN_RNG_OK))
+
+static void test_sampler_refusals(void) {
+  const double nan = strtod("nan", NULL), inf = strtod("inf", NULL);
+  const double alpha[3] = {1.0, -1.0, 2.0};
+  const double p_over[3] = {0.7, 0.6, 0.1};
+  const uint64_t colors[2] = {3, 4};
+  const double mean[2] = {0.0, 0.0};
+  const double not_symmetric[4] = {1.0, 0.5, 0.0, 1.0};
+  const double weights[3] = {1.0, 0.0, 2.0};
+  const double bad_weights[3] = {1.0, -1.0, 2.0};
+  const double zero_weights[2] = {0.0, 0.0};
+  double d[8];
+  float f[8];
+  uint64_t u[8];
+  uint8_t b[8];
+  tarn_rng_gen* g = make("philox4x32", 11, 3, 1);
+  tarn_rng_discrete_table* table = g == NULL ? NULL : (tarn_rng_discrete_table*)&table;
+  size_t i;
+  refusal_generator = g;
+  tarn_rng_randu(g, d, 5);
+  if (tarn_rng_clone(&refusal_before, g) != TARN_RNG_OK) exit(1);
+
+  /* A parameter outside the domain, one per sampler. */
+  REFUSED(tarn_rng_uniform(g, 2, 1, d, 8));
+  REFUSED(tarn_rng_uniform(g, -inf, 1, d, 8));
+  REFUSED(tarn_rng_normal_mean_sd(g, 0, -1, d, 8));
+  REFUSED(tarn_rng_normal_mean_sd(g, nan, 1, d, 8));
+  REFUSED(tarn_rng_lognormal(g, 0, -1, d, 8));
+  REFUSED(tarn_rng_laplace(g, 0, -1, d, 8));
+  REFUSED(tarn_rng_logistic(g, inf, 1, d, 8));
+  REFUSED(tarn_rng_gumbel(g, 0, nan, d, 8));
+  REFUSED(tarn_rng_weibull(g, -1, d, 8));
+  REFUSED(tarn_rng_rayleigh(g, -1, d, 8));
+  REFUSED(tarn_rng_pareto(g, 0, d, 8));
+  REFUSED(tarn_rng_power(g, 0, d, 8));
+  REFUSED(tarn_rng_triangular(g, 0, 2, 1, d, 8));
+  REFUSED(tarn_rng_wald(g, -1, 1, d, 8));
+  REFUSED(tarn_rng_von_mises(g, 0, -1, d, 8));
+  REFUSED(tarn_rng_exponential(g, -1, d, 8));
+  REFUSED(tarn_rng_standard_gamma(g, 0, d, 8));
+  REFUSED(tarn_rng_gamma(g, 1, inf, d, 8));
+  REFUSED(tarn_rng_beta(g, 1, 0, d, 8));
+  REFUSED(tarn_rng_chi_square(g, 0, d, 8));
+  REFUSED(tarn_rng_student_t(g, -2, d, 8));
+  REFUSED(tarn_rng_fisher_f(g, 1, 0, d, 8));
+  REFUSED(tarn_rng_dirichlet(g, alpha, 3, d, 2));
+  REFUSED(tarn_rng_dirichlet(g, NULL, 3, d, 2));
+  REFUSED(tarn_rng_bernoulli(g, 1.5, b, 8));
+  REFUSED(tarn_rng_binomial(g, 10, -0.1, u, 8));
+  REFUSED(tarn_rng_poisson(g, -1, u, 8));
+  REFUSED(tarn_rng_poisson(g, 0x1p63, u, 8));
+  REFUSED(tarn_rng_geometric(g, 0, u, 8));
+  REFUSED(tarn_rng_negative_binomial(g, 0, 0.5, u, 8));
+  REFUSED(tarn_rng_hypergeometric(g, 3, 4, 8, u, 8));
+  REFUSED(tarn_rng_log_series(g, 1, u, 8));
+  REFUSED(tarn_rng_zipf(g, 1, u, 8));
+  REFUSED(tarn_rng_noncentral_chi_square(g, 1, -1, d, 8));
+  REFUSED(tarn_rng_noncentral_f(g, 1, 1, -1, d, 8));
+  REFUSED(tarn_rng_multinomial(g, 5, p_over, 3, u, 2));
+  REFUSED(tarn_rng_multinomial(g, 5, NULL, 3, u, 2));
+  REFUSED(tarn_rng_multivariate_hypergeometric(g, NULL, 2, 1, u, 4));
+  REFUSED(tarn_rng_multivariate_normal(g, NULL, weights, 1, d, 4));
+  REFUSED(tarn_rng_multivariate_normal(g, mean, NULL, 1, d, 4));
+  REFUSED(tarn_rng_sample_weighted_without_replacement(g, NULL, 3, 1, u));
+  REFUSED(tarn_rng_multivariate_hypergeometric(g, colors, 2, 8, u, 4));
+  REFUSED(tarn_rng_multivariate_normal(g, mean, not_symmetric, 2, d, 4));
+  REFUSED(tarn_rng_sample_without_replacement(g, 3, 4, u));
+  REFUSED(tarn_rng_sample_weighted_without_replacement(g, weights, 3, 3, u));
+  REFUSED(tarn_rng_discrete(g, NULL, u, 8));
+
+  /* A NULL out with values to write, for every sampler; with n = 0, nothing
+   * drawn and no refusal. */
+  REFUSED(tarn_rng_uniform(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_normal_mean_sd(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_lognormal(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_standard_cauchy(g, NULL, 1));
+  REFUSED(tarn_rng_laplace(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_logistic(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_gumbel(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_weibull(g, 1, NULL, 1));
+  REFUSED(tarn_rng_rayleigh(g, 1, NULL, 1));
+  REFUSED(tarn_rng_pareto(g, 1, NULL, 1));
+  REFUSED(tarn_rng_power(g, 1, NULL, 1));
+  REFUSED(tarn_rng_triangular(g, 0, 1, 2, NULL, 1));
+  REFUSED(tarn_rng_wald(g, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_von_mises(g, 0, 1, NULL, 1));
+  REFUSED(tarn_rng_uniform_float(g, NULL, 1));
+  REFUSED(tarn_rng_normal_float(g, NULL, 1));
+  REFUSED(tarn_rng_standard_exponential(g, NULL, 1));
+  REFUSED(tarn_rng_exponential(g, 1, NULL, 1));
+  REFUSED(tarn_rng_standard_gamma(g, 1, NULL, 1));
+  REFUSED(tarn_rng_gamma(g, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_beta(g, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_chi_square(g, 1, NULL, 1));
+  REFUSED(tarn_rng_student_t(g, 1, NULL, 1));
+  REFUSED(tarn_rng_fisher_f(g, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_dirichlet(g, weights, 1, NULL, 1));
+  REFUSED(tarn_rng_bernoulli(g, 0.5, NULL, 1));
+  REFUSED(tarn_rng_binomial(g, 10, 0.5, NULL, 1));
+  REFUSED(tarn_rng_poisson(g, 1, NULL, 1));
+  REFUSED(tarn_rng_geometric(g, 0.5, NULL, 1));
+  REFUSED(tarn_rng_negative_binomial(g, 1, 0.5, NULL, 1));
+  REFUSED(tarn_rng_hypergeometric(g, 3, 4, 2, NULL, 1));
+  REFUSED(tarn_rng_log_series(g, 0.5, NULL, 1));
+  REFUSED(tarn_rng_zipf(g, 2, NULL, 1));
+  REFUSED(tarn_rng_noncentral_chi_square(g, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_noncentral_f(g, 1, 1, 1, NULL, 1));
+  REFUSED(tarn_rng_multinomial(g, 5, weights, 1, NULL, 1));
+  REFUSED(tarn_rng_multivariate_hypergeometric(g, colors, 2, 3, NULL, 1));
+  REFUSED(tarn_rng_multivariate_normal(g, mean, weights, 1, NULL, 1));
+  REFUSED(tarn_rng_sample_without_replacement(g, 3, 1, NULL));
+  REFUSED(tarn_rng_sample_weighted_without_replacement(g, weights, 3, 1, NULL));
+  REFUSED(tarn_rng_uniform_ints(g, 6, NULL, 1));
+  DRAWS_NOTHING(tarn_rng_gamma(g, 1, 1, NULL, 0));
+  DRAWS_NOTHING(tarn_rng_poisson(g, 1, NULL, 0));
+  DRAWS_NOTHING(tarn_rng_uniform_ints(g, 6, NULL, 0));
+  DRAWS_NOTHING(tarn_rng_sample_without_replacement(g, 3, 0, NULL));
+  /* a bad parameter with a NULL out: still BAD_ARGUMENT (the header's order) */
+  REFUSED(tarn_rng_gamma(g, -1, 1, NULL, 1));
+  REFUSED(tarn_rng_gamma(g, -1, 1, NULL, 0));
+
+  /* A NULL handle. */
+  CHECK(tarn_rng_gamma(NULL, 1, 1, d, 8) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_bernoulli(NULL, 0.5, b, 8) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_uniform_float(NULL, f, 8) == TARN_RNG_BAD_ARGUMENT);
+
+  /* Discrete tables: refused weights leave *out NULL; a good one draws only
+   * categories of positive weight. */
+  CHECK(tarn_rng_make_discrete_table(bad_weights, 3, &table) == TARN_RNG_BAD_ARGUMENT && table == NULL);
+  table = (tarn_rng_discrete_table*)&table;
+  CHECK(tarn_rng_make_discrete_table(zero_weights, 2, &table) == TARN_RNG_BAD_ARGUMENT && table == NULL);
+  CHECK(tarn_rng_make_discrete_table(weights, 0, &table) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_make_discrete_table(NULL, 3, &table) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_make_discrete_table(weights, 3, NULL) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_discrete_table_clone(&table, NULL) == TARN_RNG_BAD_ARGUMENT && table == NULL);
+  CHECK(tarn_rng_discrete_table_size(NULL) == 0);
+  CHECK(tarn_rng_make_discrete_table(weights, 3, &table) == TARN_RNG_OK && table != NULL);
+  CHECK(tarn_rng_discrete_table_size(table) == 3);
+  REFUSED(tarn_rng_discrete(g, table, NULL, 1));
+  CHECK(tarn_rng_discrete(NULL, table, u, 8) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_discrete(g, table, u, 8) == TARN_RNG_OK);
+  for (i = 0; i < 8; ++i) CHECK(u[i] == 0 || u[i] == 2);
+  tarn_rng_discrete_table_free(table);
+  tarn_rng_discrete_table_free(NULL);
+
+  tarn_rng_free(refusal_before);
+  tarn_rng_free(g);
+}
+
+/* ---- Why a checkpoint was refused ---- */
+
+static void test_checkpoint_reasons(void) {
+  tarn_rng_gen* g = make("mrg32k3a", 3, 1, 1);
+  tarn_rng_gen* foreign = make("philox4x32", 3, 1, 1);
+  tarn_rng_gen* loaded = NULL;
+  const size_t size = tarn_rng_checkpoint_size(g);
+  unsigned char* buf = malloc(size);
+  int reason = -1;
+  int r;
+  if (buf == NULL || tarn_rng_save_checkpoint(g, buf, size, NULL) != TARN_RNG_OK) exit(1);
+
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, buf, size, &reason) == TARN_RNG_OK);
+  CHECK(reason == TARN_RNG_CHECKPOINT_ACCEPTED && loaded != NULL);
+  tarn_rng_free(loaded);
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, buf, size - 1, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_TRUNCATED && loaded == NULL);
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, NULL, 0, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_TRUNCATED);
+  buf[size - 10] ^= 1; /* inside the State: only the CRC-32 notices */
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, buf, size, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_CORRUPTED);
+  CHECK(tarn_rng_restore_checkpoint_ex(g, buf, size, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_CORRUPTED);
+  buf[size - 10] ^= 1;
+  buf[0] = 'X';
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, buf, size, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_NOT_A_CHECKPOINT);
+  buf[0] = 'T';
+  CHECK(tarn_rng_restore_checkpoint_ex(foreign, buf, size, &reason) == TARN_RNG_INVALID_STATE);
+  CHECK(reason == TARN_RNG_CHECKPOINT_OTHER_GENERATOR);
+  CHECK(tarn_rng_restore_checkpoint_ex(g, buf, size, &reason) == TARN_RNG_OK);
+  CHECK(reason == TARN_RNG_CHECKPOINT_ACCEPTED);
+  /* A result other than INVALID_STATE says ACCEPTED: no reason to give. */
+  reason = -1;
+  CHECK(tarn_rng_restore_checkpoint_ex(g, NULL, 4, &reason) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(reason == TARN_RNG_CHECKPOINT_ACCEPTED);
+  CHECK(tarn_rng_load_checkpoint_ex(NULL, buf, size, &reason) == TARN_RNG_BAD_ARGUMENT);
+  CHECK(tarn_rng_load_checkpoint_ex(&loaded, buf, size, NULL) == TARN_RNG_OK);
+  tarn_rng_free(loaded);
+
+  for (r = TARN_RNG_CHECKPOINT_ACCEPTED; r <= TARN_RNG_CHECKPOINT_REFUSED_STATE; ++r) {
+    CHECK(strcmp(tarn_rng_checkpoint_reason_string(r), "unknown checkpoint reason") != 0);
+  }
+  CHECK(strcmp(tarn_rng_checkpoint_reason_string(-1), "unknown checkpoint reason") == 0);
+  CHECK(strcmp(tarn_rng_checkpoint_reason_string(9), "unknown checkpoint reason") == 0);
+  free(buf);
+  tarn_rng_free(g);
+  tarn_rng_free(foreign);
+}
+
+/* ---- Plans: a uniform plan is one randu of the stream ---- */
+
+static void test_plans(void) {
+  enum { N = 700 };
+  double* whole = malloc(N * sizeof(double));
+  double* part = malloc(N * sizeof(double));
+  tarn_rng_gen* g = make("threefry4x64", 8, 4, 1);
+  tarn_rng_plan* plan = NULL;
+  const tarn_rng_param gamma[2] = {{2.0, 0}, {1.0, 0}};
+  int type = -1;
+  if (whole == NULL || part == NULL) exit(1);
+  CHECK(tarn_rng_plan_new(&plan, "threefry4x64", 8, 4, 1, "randu", NULL, 0,
+                          TARN_RNG_PLAN_DEFAULT_BLOCK) == TARN_RNG_OK);
+  CHECK(tarn_rng_plan_type(plan, &type) == TARN_RNG_OK && type == TARN_RNG_TYPE_FLOAT64);
+  CHECK(tarn_rng_randu(g, whole, N) == TARN_RNG_OK);
+  CHECK(tarn_rng_plan_fill(plan, 123, N - 123, part) == TARN_RNG_OK);
+  CHECK(same_bits(part, whole + 123, N - 123));
+  CHECK(tarn_rng_plan_parallel_fill(plan, 0, N, part, 4) == TARN_RNG_OK);
+  CHECK(same_bits(part, whole, N));
+  tarn_rng_plan_free(plan);
+  tarn_rng_plan_free(NULL);
+  plan = (tarn_rng_plan*)&plan;
+  CHECK(tarn_rng_plan_new(&plan, "mt19937ar", 8, 0, 1, "gamma", gamma, 2, 64) ==
+        TARN_RNG_BAD_ARGUMENT);
+  CHECK(plan == NULL);
+  plan = (tarn_rng_plan*)&plan;
+  CHECK(tarn_rng_plan_clone(&plan, NULL) == TARN_RNG_BAD_ARGUMENT && plan == NULL);
+  free(whole);
+  free(part);
+  tarn_rng_free(g);
+}
+
 int main(void) {
   test_list();
   test_known_answers();
@@ -545,6 +824,10 @@ int main(void) {
   test_refused_states();
   test_checkpoints();
   test_arguments();
+  test_words();
+  test_sampler_refusals();
+  test_checkpoint_reasons();
+  test_plans();
   if (failures != 0) {
     fprintf(stderr, "%d failed checks\n", failures);
     return 1;

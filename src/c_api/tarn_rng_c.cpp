@@ -14,18 +14,16 @@
 #include <string_view>
 #include <vector>
 
+#include "c_api/handle.h"
+#include "tarn_rng/bits.h"
 #include "tarn_rng/checkpoint.h"
 #include "tarn_rng/description.h"
 #include "tarn_rng/distributions.h"
+#include "tarn_rng/version.h"
 
 using namespace tarn_rng;
-
-struct tarn_rng_gen {
-  const GeneratorDescription* description;
-  std::unique_ptr<CoreRNG> rng;
-  CoreNormalRNG* normal;  // rng itself, or null when it has no randn
-  CoreStreamRNG* stream;  // rng itself, or null when it has no streams
-};
+using tarn_rng::c_api::fromErrorID;
+using tarn_rng::c_api::guarded;
 
 namespace {
 
@@ -41,16 +39,6 @@ tarn_rng_gen* wrap(std::unique_ptr<CoreRNG> rng, const GeneratorDescription* des
   return g;
 }
 
-// Runs f, turning the one exception the library throws into its code.
-template <class F>
-int guarded(F&& f) noexcept {
-  try {
-    return f();
-  } catch (const std::bad_alloc&) {
-    return TARN_RNG_NO_MEMORY;
-  }
-}
-
 // A stream query: UNSUPPORTED on a single-stream generator.
 template <class Get>
 int streamQuery(const tarn_rng_gen* g, uint64_t* out, Get get) noexcept {
@@ -60,17 +48,24 @@ int streamQuery(const tarn_rng_gen* g, uint64_t* out, Get get) noexcept {
   return TARN_RNG_OK;
 }
 
-int fromErrorID(errorID e) noexcept {
-  switch (e) {
-    case noError: return TARN_RNG_OK;
-    case invalidState: return TARN_RNG_INVALID_STATE;
-    case invalidSubstream: return TARN_RNG_INVALID_SUBSTREAM;
-    case invalidArgument: return TARN_RNG_BAD_ARGUMENT;
-  }
-  return TARN_RNG_INVALID_STATE;
-}
-
 const unsigned char* bytesOf(const void* data) { return static_cast<const unsigned char*>(data); }
+
+// The C code of a refusal: the enumerators of CheckpointProblem in their
+// order, which the static_asserts pin.
+int reasonOf(CheckpointProblem p) { return static_cast<int>(p); }
+static_assert(static_cast<int>(CheckpointProblem::truncated) == TARN_RNG_CHECKPOINT_TRUNCATED);
+static_assert(static_cast<int>(CheckpointProblem::notACheckpoint) ==
+              TARN_RNG_CHECKPOINT_NOT_A_CHECKPOINT);
+static_assert(static_cast<int>(CheckpointProblem::unknownVersion) ==
+              TARN_RNG_CHECKPOINT_UNKNOWN_VERSION);
+static_assert(static_cast<int>(CheckpointProblem::corrupted) == TARN_RNG_CHECKPOINT_CORRUPTED);
+static_assert(static_cast<int>(CheckpointProblem::malformed) == TARN_RNG_CHECKPOINT_MALFORMED);
+static_assert(static_cast<int>(CheckpointProblem::unknownGenerator) ==
+              TARN_RNG_CHECKPOINT_UNKNOWN_GENERATOR);
+static_assert(static_cast<int>(CheckpointProblem::otherGenerator) ==
+              TARN_RNG_CHECKPOINT_OTHER_GENERATOR);
+static_assert(static_cast<int>(CheckpointProblem::refusedState) ==
+              TARN_RNG_CHECKPOINT_REFUSED_STATE);
 
 }  // namespace
 
@@ -94,6 +89,10 @@ const char* tarn_rng_error_string(int code) {
     default: return "unknown tarn_rng error code";
   }
 }
+
+int tarn_rng_version(void) { return version(); }
+
+const char* tarn_rng_version_string(void) { return versionString(); }
 
 int tarn_rng_new(tarn_rng_gen** out, const char* name, uint32_t seed, uint64_t stream,
                  int full_precision) {
@@ -158,6 +157,49 @@ int tarn_rng_uniform_int(tarn_rng_gen* g, uint64_t n, uint64_t* out) {
   if (g == nullptr || out == nullptr) return TARN_RNG_BAD_ARGUMENT;
   return guarded([&] {
     *out = uniformInt(*g->rng, n);
+    return TARN_RNG_OK;
+  });
+}
+
+int tarn_rng_uniform_ints(tarn_rng_gen* g, uint64_t n, uint64_t* out, uint64_t count) {
+  if (g == nullptr || (out == nullptr && count != 0)) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    uniformInts(*g->rng, n, out, count);
+    return TARN_RNG_OK;
+  });
+}
+
+int tarn_rng_next_double(tarn_rng_gen* g, double* out) {
+  if (g == nullptr || out == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    g->rng->randu(out, 1);
+    return TARN_RNG_OK;
+  });
+}
+
+int tarn_rng_next_u32(tarn_rng_gen* g, uint32_t* out) {
+  if (g == nullptr || out == nullptr) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    double u;
+    g->rng->randu(&u, 1);
+    *out = wordOf(u);
+    return TARN_RNG_OK;
+  });
+}
+
+int tarn_rng_words(tarn_rng_gen* g, uint32_t* out, uint64_t n) {
+  if (g == nullptr || (out == nullptr && n != 0)) return TARN_RNG_BAD_ARGUMENT;
+  return guarded([&] {
+    // Deviates through a buffer on the stack: a fill of words allocates
+    // nothing, and a split request draws what one randu would.
+    constexpr uint64_t CHUNK = 256;
+    double u[CHUNK];
+    for (uint64_t done = 0; done < n;) {
+      const uint64_t m = n - done < CHUNK ? n - done : CHUNK;
+      g->rng->randu(u, m);
+      for (uint64_t i = 0; i < m; ++i) out[done + i] = wordOf(u[i]);
+      done += m;
+    }
     return TARN_RNG_OK;
   });
 }
@@ -276,22 +318,48 @@ int tarn_rng_save_checkpoint(const tarn_rng_gen* g, void* buf, size_t size, size
 }
 
 int tarn_rng_load_checkpoint(tarn_rng_gen** out, const void* data, size_t size) {
+  return tarn_rng_load_checkpoint_ex(out, data, size, nullptr);
+}
+
+int tarn_rng_restore_checkpoint(tarn_rng_gen* g, const void* data, size_t size) {
+  return tarn_rng_restore_checkpoint_ex(g, data, size, nullptr);
+}
+
+int tarn_rng_load_checkpoint_ex(tarn_rng_gen** out, const void* data, size_t size, int* reason) {
+  if (reason != nullptr) *reason = TARN_RNG_CHECKPOINT_ACCEPTED;
   if (out == nullptr) return TARN_RNG_BAD_ARGUMENT;
   *out = nullptr;
   if (data == nullptr && size != 0) return TARN_RNG_BAD_ARGUMENT;
   return guarded([&] {
-    std::unique_ptr<CoreRNG> rng = loadCheckpoint(bytesOf(data), size);
-    if (!rng) return TARN_RNG_INVALID_STATE;
-    const GeneratorDescription* description = descriptionOf(*rng);
-    if (description == nullptr) return TARN_RNG_INVALID_STATE;  // only the list's classes load
+    CheckpointProblem problem = CheckpointProblem::none;
+    std::unique_ptr<CoreRNG> rng = loadCheckpoint(bytesOf(data), size, &problem);
+    const GeneratorDescription* description = rng ? descriptionOf(*rng) : nullptr;
+    if (description == nullptr) {  // only the list's classes load
+      if (reason != nullptr) {
+        *reason = reasonOf(rng ? CheckpointProblem::unknownGenerator : problem);
+      }
+      return TARN_RNG_INVALID_STATE;
+    }
     *out = wrap(std::move(rng), description);
     return *out ? TARN_RNG_OK : TARN_RNG_NO_MEMORY;
   });
 }
 
-int tarn_rng_restore_checkpoint(tarn_rng_gen* g, const void* data, size_t size) {
+int tarn_rng_restore_checkpoint_ex(tarn_rng_gen* g, const void* data, size_t size, int* reason) {
+  if (reason != nullptr) *reason = TARN_RNG_CHECKPOINT_ACCEPTED;
   if (g == nullptr || (data == nullptr && size != 0)) return TARN_RNG_BAD_ARGUMENT;
-  return guarded([&] { return fromErrorID(restoreCheckpoint(*g->rng, bytesOf(data), size)); });
+  return guarded([&] {
+    CheckpointProblem problem = CheckpointProblem::none;
+    const int code = fromErrorID(restoreCheckpoint(*g->rng, bytesOf(data), size, &problem));
+    if (code == TARN_RNG_INVALID_STATE && reason != nullptr) *reason = reasonOf(problem);
+    return code;
+  });
+}
+
+const char* tarn_rng_checkpoint_reason_string(int reason) {
+  if (reason < 0 || reason > TARN_RNG_CHECKPOINT_REFUSED_STATE) return "unknown checkpoint reason";
+  if (reason == TARN_RNG_CHECKPOINT_ACCEPTED) return "the checkpoint was not refused";
+  return describe(static_cast<CheckpointProblem>(reason));
 }
 
 }  // extern "C"
