@@ -763,7 +763,7 @@ errorID zipf(CoreRNG& g, double a, uint64* out, uint64 n) {
 }
 
 errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64* out, uint64 n) {
-  if (k == 0 || (n > 0 && k > UINT64_TOP / n)) return invalidArgument;
+  if (k == 0 || p == nullptr || (n > 0 && k > UINT64_TOP / n)) return invalidArgument;
   double sum = 0.0;
   for (uint64 i = 0; i < k; ++i) {
     if (!validProbability(p[i])) return invalidArgument;
@@ -803,7 +803,7 @@ errorID multinomial(CoreRNG& g, uint64 trials, const double* p, uint64 k, uint64
 
 errorID multivariateHypergeometric(CoreRNG& g, const uint64* colors, uint64 k, uint64 sample,
                                    uint64* out, uint64 n) {
-  if (k == 0 || (n > 0 && k > UINT64_TOP / n)) return invalidArgument;
+  if (k == 0 || colors == nullptr || (n > 0 && k > UINT64_TOP / n)) return invalidArgument;
   uint64 total = 0;
   for (uint64 i = 0; i < k; ++i) {
     if (colors[i] > UINT64_TOP - total) return invalidArgument;

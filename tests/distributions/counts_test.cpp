@@ -103,6 +103,8 @@ TEST(Counts, RefusalsDrawNothingAndWriteNothing) {
       reals("noncentralF dfden inf", [](CoreRNG& g, double* o, uint64 n) { return noncentralF(g, 2.0, INF, 1.0, o, n); }),
       reals("noncentralF dfnum NaN", [](CoreRNG& g, double* o, uint64 n) { return noncentralF(g, NaN, 2.0, 1.0, o, n); }),
       counts("multinomial k 0", [](CoreRNG& g, uint64* o, uint64 n) { return multinomial(g, 5, P3, 0, o, n); }),
+      counts("multinomial null p", [](CoreRNG& g, uint64* o, uint64 n) { return multinomial(g, 5, nullptr, 3, o, n); }, 3),
+      counts("multivariateHypergeometric null colors", [](CoreRNG& g, uint64* o, uint64 n) { return multivariateHypergeometric(g, nullptr, 3, 1, o, n); }, 3),
       counts("multinomial sum > 1", [](CoreRNG& g, uint64* o, uint64 n) { return multinomial(g, 5, P_BAD_SUM, 3, o, n); }, 3),
       counts("multinomial NaN last", [](CoreRNG& g, uint64* o, uint64 n) { return multinomial(g, 5, P_NAN, 3, o, n); }, 3),
       counts("multinomial negative", [](CoreRNG& g, uint64* o, uint64 n) { return multinomial(g, 5, P_NEG, 3, o, n); }, 3),
