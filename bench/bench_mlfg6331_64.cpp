@@ -1,6 +1,6 @@
 // mlfg6331_64 array fills side by side with std::mt19937_64 and
 // std::uniform_real_distribution<double>, reporting ns per value; and the
-// cost of the longest jumps beside the time to draw 10^4 values, all in one
+// cost of the longest jumps beside the time to draw 10^5 values, all in one
 // run so that the ratios are measured under the same load.
 #include <benchmark/benchmark.h>
 
@@ -27,14 +27,14 @@ void StdUniform(benchmark::State& state) {
   });
 }
 
-// Times `jump` and, right after each call, a fill of 10^4 values, so that
-// both see the same load; the time column is the jump's, and draws_1e4 is
-// the jump's cost as a multiple of drawing 10^4 values.
+// Times `jump` and, right after each call, a fill of 10^5 values, so that
+// both see the same load; the time column is the jump's, and draws_1e5 is
+// the jump's cost as a multiple of drawing 10^5 values.
 template <class Jump>
 void timeAgainstDraws(benchmark::State& state, Jump jump) {
   using Clock = std::chrono::steady_clock;
   tarn_rng::mlfg6331_64 g(12345);
-  std::vector<double> out(10000);
+  std::vector<double> out(100000);
   double jumpSeconds = 0.0, drawSeconds = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -49,7 +49,7 @@ void timeAgainstDraws(benchmark::State& state, Jump jump) {
     drawSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(jumped);
   }
-  state.counters["draws_1e4"] = jumpSeconds / drawSeconds;
+  state.counters["draws_1e5"] = jumpSeconds / drawSeconds;
 }
 
 // 2^51 - 2 substreams forward, 26 table products; the stored index is set
