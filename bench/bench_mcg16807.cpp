@@ -1,8 +1,10 @@
 // mcg16807 array fills side by side with the standard library's engine for
-// the same recurrence and its distributions; reports ns per value.
+// the same recurrence and its distributions; reports ns per value. randn
+// is set beside mt19937ar::randn, the reference of its target.
 #include <benchmark/benchmark.h>
 
 #include <tarn_rng/mcg16807.h>
+#include <tarn_rng/mt19937ar.h>
 
 #include <random>
 
@@ -28,6 +30,11 @@ void TarnRandn(benchmark::State& state) {
   timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
 }
 
+void Mt19937arRandn(benchmark::State& state) {
+  tarn_rng::mt19937ar g(12345);
+  timeFill(state, [&](double* out, std::size_t n) { g.randn(out, n); });
+}
+
 void StdNormal(benchmark::State& state) {
   std::minstd_rand0 e(12345);
   std::normal_distribution<double> dist;
@@ -39,6 +46,7 @@ void StdNormal(benchmark::State& state) {
 BENCHMARK(TarnRandu)->Name("mcg16807/randu")->Arg(1000)->Arg(1000000);
 BENCHMARK(StdUniform)->Name("minstd_rand0+uniform_real/randu")->Arg(1000)->Arg(1000000);
 BENCHMARK(TarnRandn)->Name("mcg16807/randn")->Arg(1000)->Arg(1000000);
+BENCHMARK(Mt19937arRandn)->Name("mt19937ar/randn")->Arg(1000)->Arg(1000000);
 BENCHMARK(StdNormal)->Name("minstd_rand0+normal/randn")->Arg(1000)->Arg(1000000);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // mlfg6331_64 array fills side by side with std::mt19937_64 and
 // std::uniform_real_distribution<double>, reporting ns per value; and the
-// cost of the longest jumps beside the time to draw 10^4 values, all in one
-// run so that the ratios are measured under the same load.
+// cost of the longest jumps beside the time to draw 10^4 and 10^5 values,
+// all in one run so that the ratios are measured under the same load.
 #include <benchmark/benchmark.h>
 
 #include <tarn_rng/mlfg6331_64.h>
@@ -27,29 +27,36 @@ void StdUniform(benchmark::State& state) {
   });
 }
 
-// Times `jump` and, right after each call, a fill of 10^4 values, so that
-// both see the same load; the time column is the jump's, and draws_1e4 is
-// the jump's cost as a multiple of drawing 10^4 values.
+// Times `jump` and, right after each call, fills of 10^4 and of 10^5
+// values, so that all see the same load; the time column is the jump's,
+// and draws_1e4 and draws_1e5 are the jump's cost as a multiple of drawing
+// that many values.
 template <class Jump>
 void timeAgainstDraws(benchmark::State& state, Jump jump) {
   using Clock = std::chrono::steady_clock;
   tarn_rng::mlfg6331_64 g(12345);
-  std::vector<double> out(10000);
-  double jumpSeconds = 0.0, drawSeconds = 0.0;
+  std::vector<double> out(100000);
+  double jumpSeconds = 0.0, shortSeconds = 0.0, longSeconds = 0.0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     benchmark::DoNotOptimize(jump(g));
     const auto t1 = Clock::now();
-    g.randu(out.data(), out.size());
+    g.randu(out.data(), 10000);
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
+    g.randu(out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+    const auto t3 = Clock::now();
     const double jumped = std::chrono::duration<double>(t1 - t0).count();
     jumpSeconds += jumped;
-    drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+    shortSeconds += std::chrono::duration<double>(t2 - t1).count();
+    longSeconds += std::chrono::duration<double>(t3 - t2).count();
     state.SetIterationTime(jumped);
   }
-  state.counters["draws_1e4"] = jumpSeconds / drawSeconds;
+  state.counters["draws_1e4"] = jumpSeconds / shortSeconds;
+  state.counters["draws_1e5"] = jumpSeconds / longSeconds;
 }
 
 // 2^51 - 2 substreams forward, 26 table products; the stored index is set

@@ -1,7 +1,9 @@
 // shr3cong and swb2712 array fills side by side with the standard library's
 // nearest engines and their distributions: minstd_rand for the small
 // congruential-style generator, ranlux48 (subtract-with-carry) for the
-// subtract-with-borrow one. Reports ns per value.
+// subtract-with-borrow one. Reports ns per value. The scalar loop of
+// shr3cong's uniform fill, restated here, is the reference its vector fill
+// is measured against in the same run.
 #include <benchmark/benchmark.h>
 
 #include <tarn_rng/shr3cong.h>
@@ -17,6 +19,21 @@ template <class G>
 void TarnRandu(benchmark::State& state) {
   G g(12345);
   timeFill(state, [&](double* out, std::size_t n) { g.randu(out, n); });
+}
+
+// The scalar fill, the same doubles as shr3cong::randu: one xorshift and one
+// congruential step per value.
+void Shr3congScalarLoop(benchmark::State& state) {
+  tarn_rng::uint32 shr3 = 12345, cong = 362436069;
+  timeFill(state, [&](double* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      shr3 ^= shr3 << 13;
+      shr3 ^= shr3 >> 17;
+      shr3 ^= shr3 << 5;
+      cong = 69069 * cong + 1234567;
+      out[i] = static_cast<double>(shr3 + cong) * 0x1.fffffffffffffp-33;
+    }
+  });
 }
 
 void Shr3congRandn(benchmark::State& state) {
@@ -37,6 +54,7 @@ using Uniform = std::uniform_real_distribution<double>;
 using Normal = std::normal_distribution<double>;
 
 BENCHMARK(TarnRandu<tarn_rng::shr3cong>)->Name("shr3cong/randu")->Arg(1000)->Arg(1000000);
+BENCHMARK(Shr3congScalarLoop)->Name("shr3cong/scalar_loop")->Arg(1000)->Arg(1000000);
 BENCHMARK(StdFill<std::minstd_rand, Uniform>)
     ->Name("minstd_rand+uniform_real/randu")
     ->Arg(1000)

@@ -49,6 +49,20 @@ std::vector<double> oracleNormals(uint32 current, std::size_t n) {
   return v;
 }
 
+// The oracle's engine after the pairs n outputs of the polar method take.
+std::minstd_rand0 oracleAfterNormals(uint32 current, std::size_t n) {
+  std::minstd_rand0 e(current);
+  for (std::size_t i = 0; i < n; ++i) {
+    double s;
+    do {
+      const double a = (static_cast<double>(e()) * kUnit) * 2.0 - 1.0;
+      const double b = (static_cast<double>(e()) * kUnit) * 2.0 - 1.0;
+      s = b * b + a * a;
+    } while (s > 1.0);
+  }
+  return e;
+}
+
 std::vector<double> uniforms(mcg16807& g, std::size_t n) {
   std::vector<double> v(n);
   g.randu(v.data(), n);
@@ -137,6 +151,33 @@ TEST(Mcg16807, NormalsFollowThePolarMethodOnTheSameWords) {
     SCOPED_TRACE(testing::Message() << "seed " << c.seed);
     mcg16807 g(c.seed);
     EXPECT_EQ(bitsOf(normals(g, 5000)), bitsOf(oracleNormals(c.current, 5000)));
+  }
+}
+
+TEST(Mcg16807, NormalsInPartsLeaveThePositionAfterTheirLastPair) {
+  // Requests are answered in batches of pairs: every split of a request,
+  // short ones above all, gives the doubles of one request and stops right
+  // after the last accepted pair, rejected pairs after it left to the next.
+  const uint32 start = 0x56781234;
+  const std::vector<std::size_t> splits[] = {
+      {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+      {2, 3, 5, 7, 11, 13, 17, 19, 23, 25, 26, 27, 31, 32, 33, 40},
+      {24, 25, 26, 1000, 0, 63, 64, 65, 4097}};
+  for (const auto& lengths : splits) {
+    std::size_t total = 0;
+    for (std::size_t n : lengths) total += n;
+    SCOPED_TRACE(testing::Message() << lengths.size() << " requests, " << total << " values");
+    mcg16807 g(0x12345678);
+    std::vector<double> got;
+    for (std::size_t n : lengths) {
+      const std::vector<double> part = normals(g, n);
+      got.insert(got.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(bitsOf(got), bitsOf(oracleNormals(start, total)));
+    std::minstd_rand0 after = oracleAfterNormals(start, total);
+    std::vector<double> next(5);
+    for (double& d : next) d = static_cast<double>(after()) * kUnit;
+    EXPECT_EQ(bitsOf(uniforms(g, 5)), bitsOf(next));
   }
 }
 

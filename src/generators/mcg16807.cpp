@@ -4,12 +4,18 @@
 //   Uniform: double(current) * c, c = 2^-31 + 2^-62 (the double nearest
 //            1/(2^31 - 1)), one rounded multiplication, so 0 and 1 never occur.
 //   Normal:  Marsaglia's polar method on pairs of uniforms; one output per
-//            accepted pair, taken from the first coordinate.
+//            accepted pair, taken from the first coordinate. The words of a
+//            batch of pairs come from independent jumps of one position,
+//            the pairs are tested without a branch, and the logarithm is
+//            taken for the accepted ones alone.
 //   State:   one word, swapHalves(current).
 #include "tarn_rng/mcg16807.h"
 
 #include <cassert>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "support/portable_math.h"
 #include "support/simd.h"
@@ -72,6 +78,85 @@ inline uint32 fillUniform(uint32 x, double* out, uint64 n) {
   return x;
 }
 
+// The polar method in batches of at most PAIRS pairs of words, the words
+// of a batch computed 8 at a time from one position through the powers
+// 16807^1 .. 16807^8, so that no multiplication waits on another. A batch is
+// sized to the request (about 1.27 pairs per output), so that a short
+// request computes few words it will not use; the position moves only past
+// the pairs the outputs took, as the one-pair-at-a-time loop would.
+constexpr int PAIRS = 32;
+
+struct LehmerPowers {
+  uint64 v[8];  // 16807^(k + 1) mod (2^31 - 1)
+};
+
+constexpr LehmerPowers lehmerPowers() {
+  LehmerPowers p{};
+  uint64 a = 1;
+  for (int k = 0; k < 8; ++k) {
+    a = a * MULTIPLIER % MODULUS;
+    p.v[k] = a;
+  }
+  return p;
+}
+
+constexpr LehmerPowers LEHMER_POWERS = lehmerPowers();
+static_assert(LEHMER_POWERS.v[1] == MULTIPLIER_2 && LEHMER_POWERS.v[3] == MULTIPLIER_4,
+              "the powers of 16807");
+
+// n normal deviates from position x to out; returns the position after the
+// last pair they took.
+uint32 fillNormal(uint32 x, double* out, uint64 n) {
+  uint32 words[2 * PAIRS];
+  double first[PAIRS];
+  double radius[PAIRS];
+  int pairOf[PAIRS];
+  while (n > 0) {
+    // Whole groups of four pairs (eight words).
+    const uint64 wanted = n + n / 4 + 1;
+    const int pairs = wanted >= PAIRS ? PAIRS : static_cast<int>((wanted + 3) & ~uint64{3});
+    for (int i = 0; i < 2 * pairs; i += 8) {
+      for (int k = 0; k < 8; ++k) words[i + k] = mulMod(LEHMER_POWERS.v[k], x);
+      x = words[i + 7];
+    }
+    int accepted = 0;
+    for (int p = 0; p < pairs; ++p) {
+      const double u1 = toUniform(words[2 * p]);
+      const double a = (u1 + u1) - 1.0;
+      const double u2 = toUniform(words[2 * p + 1]);
+      const double b = (u2 + u2) - 1.0;
+      const double s = b * b + a * a;
+      first[accepted] = a;
+      radius[accepted] = s;
+      pairOf[accepted] = p;
+      accepted += s <= 1.0 ? 1 : 0;
+    }
+    const int taken = static_cast<uint64>(accepted) < n ? accepted : static_cast<int>(n);
+    // The logarithms first, then the rest: the divisions and square roots
+    // of a batch then overlap instead of each waiting on its logarithm.
+    // s == 0 would need u = 0.5 exactly, which no recurrence value gives.
+    double logs[PAIRS];
+    for (int i = 0; i < taken; ++i) logs[i] = detail::samplerLog(radius[i]);
+    int i = 0;
+#if defined(__SSE2__)
+    // Two at a time: IEEE division and square root round each lane as the
+    // scalar operations do, and t >= 0, so no lane needs sqrt's errno.
+    for (; i + 2 <= taken; i += 2) {
+      const __m128d t = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(logs + i), _mm_set1_pd(-2.0)),
+                                   _mm_loadu_pd(radius + i));
+      _mm_storeu_pd(out + i, _mm_mul_pd(_mm_sqrt_pd(t), _mm_loadu_pd(first + i)));
+    }
+#endif
+    for (; i < taken; ++i) out[i] = std::sqrt((logs[i] * -2.0) / radius[i]) * first[i];
+    out += taken;
+    n -= static_cast<uint64>(taken);
+    // The last request's position is after its last accepted pair; the
+    // rejected pairs after it belong to the next request.
+    if (n == 0) x = words[2 * pairOf[taken - 1] + 1];
+  }
+  return x;
+}
+
 // A fill this long clears the caller's upper vector state first (see
 // support/simd.h), so that every value runs at full speed. Out of line
 // and reached by a tail call, so that a short fill, a single draw above
@@ -112,24 +197,7 @@ void mcg16807::randu(double* out, uint64 n) {
 
 void mcg16807::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
-  uint32 x = current;
-  for (uint64 i = 0; i < n; ++i) {
-    double a;
-    double s;
-    do {
-      x = step(x);
-      const double u1 = toUniform(x);
-      a = (u1 + u1) - 1.0;
-      x = step(x);
-      const double u2 = toUniform(x);
-      const double b = (u2 + u2) - 1.0;
-      s = b * b + a * a;
-    } while (s > 1.0);
-    // s == 0 would need u = 0.5 exactly, which no recurrence value gives.
-    const double t = (detail::samplerLog(s) * -2.0) / s;
-    out[i] = std::sqrt(t) * a;
-  }
-  current = x;
+  current = fillNormal(current, out, n);
 }
 
 void mcg16807::getState(State& out) const {

@@ -38,8 +38,29 @@ constexpr PowerTable squarings(uint64 base) {
 
 constexpr uint64 INVERSE_OF_3 = 0xAAAAAAAAAAAAAAAB;  // 3 * this = 1 mod 2^64
 static_assert(INVERSE_OF_3 * 3 == 1, "inverse of 3 modulo 2^64");
-constexpr PowerTable POWERS_OF_3 = squarings(3);
 constexpr PowerTable INVERSE_POWERS_OF_3 = squarings(INVERSE_OF_3);
+
+// v[i][d] = 3^(d * 16^i) mod 2^64: the powers of 3 for each four-bit digit
+// of an exponent below 2^64 (the top digit of one below 2^62 stays below 4).
+struct DigitPowerTable {
+  uint64 v[16][16];
+};
+
+constexpr DigitPowerTable digitPowers() {
+  DigitPowerTable t{};
+  uint64 base = 3;  // 3^(16^i)
+  for (int i = 0; i < 16; ++i) {
+    uint64 p = 1;
+    for (int d = 0; d < 16; ++d) {
+      t.v[i][d] = p;
+      p *= base;
+    }
+    base = p;  // base^16
+  }
+  return t;
+}
+
+constexpr DigitPowerTable DIGIT_POWERS_OF_3 = digitPowers();
 
 enum class Reading { forward, backward };
 
@@ -59,42 +80,75 @@ void reduce(uint64* c, Reading r) {
   }
 }
 
-// w[i + j] += a[i] * b[j] for i < N, j < M. Fixed trip counts keep the
-// loops free of mispredicted exits.
-template <int N, int M>
-void multiplyAdd(uint64* w, const uint64* a, const uint64* b) {
-  for (int i = 0; i < N; ++i) {
-    const uint64 ai = a[i];
-    uint64* row = w + i;
-    for (int j = 0; j < M; ++j) row[j] += ai * b[j];
+// Products of polynomials of PADDED coefficients (the 63 of a residue and a
+// zero), by Karatsuba's splitting: the ring of words modulo 2^64 has no
+// division, and needs none. Three levels down to 8 x 8 blocks take 1728
+// multiplications for a product instead of 3969, and a square 972.
+constexpr int PADDED = 64;
+constexpr int PRODUCT = 2 * PADDED - 1;  // coefficients of a padded product
+constexpr int BASE = 4;
+
+// w[0 .. 2N - 2] = a * b, or a^2 when square (b then unused).
+template <int N, bool square>
+void karatsuba(uint64* w, const uint64* a, const uint64* b) {
+  if constexpr (N <= BASE) {
+    for (int m = 0; m < 2 * N - 1; ++m) w[m] = 0;
+    if constexpr (square) {
+      // Each cross product once, doubled.
+      for (int i = 0; i < N; ++i) {
+        const uint64 ai = a[i];
+        const uint64 di = ai + ai;
+        w[2 * i] += ai * ai;
+        for (int j = i + 1; j < N; ++j) w[i + j] += di * a[j];
+      }
+    } else {
+      for (int i = 0; i < N; ++i) {
+        const uint64 ai = a[i];
+        for (int j = 0; j < N; ++j) w[i + j] += ai * b[j];
+      }
+    }
+  } else {
+    constexpr int H = N / 2;
+    // Low product at z^0, high at z^N; (a0 + a1)(b0 + b1) less both is the
+    // middle term at z^H.
+    karatsuba<H, square>(w, a, b);
+    w[N - 1] = 0;
+    karatsuba<H, square>(w + N, a + H, square ? a + H : b + H);
+    uint64 sa[H];
+    uint64 sb[H];
+    for (int i = 0; i < H; ++i) sa[i] = a[i] + a[i + H];
+    if constexpr (!square) {
+      for (int i = 0; i < H; ++i) sb[i] = b[i] + b[i + H];
+    }
+    uint64 middle[N - 1];
+    karatsuba<H, square>(middle, sa, square ? sa : sb);
+    // All of the middle first: it overlaps both halves it subtracts.
+    for (int m = 0; m < N - 1; ++m) middle[m] -= w[m] + w[N + m];
+    for (int m = 0; m < N - 1; ++m) w[H + m] += middle[m];
   }
 }
 
-// g <- g^2 mod the trinomial; w is scratch of EXTENDED words. With g split
-// at z^32 and z^16, each cross product is formed once against the doubled
-// coefficients d = 2g: 2481 products instead of 3969.
+// g <- g^2 mod the trinomial; w is scratch of PRODUCT words.
 void square(uint64* g, uint64* w, Reading r) {
-  uint64 d[R];
-  for (int t = 0; t < R; ++t) d[t] = g[t] + g[t];
-  for (int m = 0; m < EXTENDED; ++m) w[m] = 0;
-  // Low half g[0..31]: its square, from quarters of 16.
-  multiplyAdd<16, 16>(w, g, g);
-  multiplyAdd<16, 16>(w + 16, g, d + 16);
-  multiplyAdd<16, 16>(w + 32, g + 16, g + 16);
-  // High half g[32..62]: its square at z^64, from 16 and 15 terms.
-  multiplyAdd<16, 16>(w + 64, g + 32, g + 32);
-  multiplyAdd<16, 15>(w + 80, g + 32, d + 48);
-  multiplyAdd<15, 15>(w + 96, g + 48, g + 48);
-  // Twice low times high, at z^32.
-  multiplyAdd<32, 31>(w + 32, g, d + 32);
+  uint64 a[PADDED];
+  for (int t = 0; t < R; ++t) a[t] = g[t];
+  a[R] = 0;
+  karatsuba<PADDED, true>(w, a, a);
   reduce(w, r);
   for (int t = 0; t < R; ++t) g[t] = w[t];
 }
 
-// g <- g * h mod the trinomial; w is scratch of EXTENDED words.
+// g <- g * h mod the trinomial; w is scratch of PRODUCT words.
 void multiply(uint64* g, const uint64* h, uint64* w, Reading r) {
-  for (int m = 0; m < EXTENDED; ++m) w[m] = 0;
-  multiplyAdd<R, R>(w, g, h);
+  uint64 a[PADDED];
+  uint64 b[PADDED];
+  for (int t = 0; t < R; ++t) {
+    a[t] = g[t];
+    b[t] = h[t];
+  }
+  a[R] = 0;
+  b[R] = 0;
+  karatsuba<PADDED, false>(w, a, b);
   reduce(w, r);
   for (int t = 0; t < R; ++t) g[t] = w[t];
 }
@@ -158,11 +212,16 @@ void extend(uint64* v, Reading r) {
   }
 }
 
-uint64 dot(const uint64* g, const uint64* v) {
-  uint64 sum = 0;
-  for (int t = 0; t < R; ++t) sum += g[t] * v[t];
-  return sum;
+// The signs' dot product modulo 2 only needs each coefficient's lowest bit:
+// with those bits of g as a mask and the signs of the extended window as
+// another, it is the parity of the bits both have, window term i + t in bit
+// t of the word read from bit i on.
+uint64 lowBits(const uint64* v, int n) {
+  uint64 m = 0;
+  for (int t = 0; t < n; ++t) m |= (v[t] & 1) << t;
+  return m;
 }
+
 
 void jump(uint64* E, uint64* S, uint64 count, uint64 log2Unit, Reading r) {
   assert(count >= 1);
@@ -170,7 +229,7 @@ void jump(uint64* E, uint64* S, uint64 count, uint64 log2Unit, Reading r) {
   // leaves them as they were.
   std::unique_ptr<uint64[]> A(new uint64[EXTENDED]);
   std::unique_ptr<uint64[]> B(new uint64[EXTENDED]);
-  std::unique_ptr<uint64[]> W(new uint64[EXTENDED]);
+  std::unique_ptr<uint64[]> W(new uint64[PRODUCT]);
   std::unique_ptr<uint64[]> g(new uint64[R]);
 
   const bool fwd = r == Reading::forward;
@@ -181,10 +240,27 @@ void jump(uint64* E, uint64* S, uint64 count, uint64 log2Unit, Reading r) {
   extend(A.get(), r);
   extend(B.get(), r);
   powerOfZ(g.get(), W.get(), count, log2Unit, r);
+  const uint64 gBits = lowBits(g.get(), R);
+  const uint64 signsLow = lowBits(B.get(), 64);       // terms 0 .. 63
+  const uint64 signsHigh = lowBits(B.get() + 64, R - 2);  // terms 64 .. 124
+  // The exponents' dot products sum_t g[t] A[i + t] are coefficients
+  // 62 .. 124 of the product of g reversed with A, taken in two halves of A.
+  uint64 reversed[PADDED];
+  uint64 half[PADDED];
+  uint64 low[PRODUCT];
+  uint64 high[PRODUCT];
+  for (int t = 0; t < R; ++t) reversed[t] = g[R - 1 - t];
+  reversed[R] = 0;
+  karatsuba<PADDED, false>(low, reversed, A.get());
+  for (int t = 0; t < PADDED; ++t) half[t] = t + PADDED < EXTENDED ? A[t + PADDED] : 0;
+  karatsuba<PADDED, false>(high, reversed, half);
   for (int i = 0; i < R; ++i) {
     const int out = fwd ? i : R - 1 - i;
-    E[out] = dot(g.get(), A.get() + i) & EXPONENT_MASK;
-    S[out] = dot(g.get(), B.get() + i) & 1;
+    const int k = i + R - 1;
+    E[out] = (low[k] + (k >= PADDED ? high[k - PADDED] : 0)) & EXPONENT_MASK;
+    // Terms i .. i + 62 of the extended signs, term i in bit 0.
+    const uint64 window = i == 0 ? signsLow : (signsLow >> i) | (signsHigh << (64 - i));
+    S[out] = static_cast<uint64>(__builtin_parityll(gBits & window));
   }
 }
 
@@ -212,11 +288,12 @@ SignExponent discreteLog(uint64 w) {
 }
 
 uint64 wordOf(uint64 sign, uint64 exponent) {
-  // Two independent products halve the chain of dependent multiplications.
+  // One table entry per four bits of the exponent, in two independent
+  // products so that the chain of dependent multiplications is short.
   uint64 low = 1, high = 1;
-  for (int i = 0; i < 31; ++i) {
-    low *= ((exponent >> i) & 1) ? POWERS_OF_3.v[i] : 1;
-    high *= ((exponent >> (i + 31)) & 1) ? POWERS_OF_3.v[i + 31] : 1;
+  for (int i = 0; i < 8; ++i) {
+    low *= DIGIT_POWERS_OF_3.v[i][(exponent >> (4 * i)) & 15];
+    high *= DIGIT_POWERS_OF_3.v[i + 8][(exponent >> (4 * i + 32)) & 15];
   }
   const uint64 w = low * high;
   return (sign & 1) ? 0 - w : w;

@@ -9,12 +9,20 @@
 //            a rectangle accepted at once about 97 times in 100, a wedge, and
 //            a tail beyond XN.
 //   State:   two words, cong then shr3.
+//   Kernels: long uniform fills on AVX2 run eight lanes, each through its
+//            own stretch of the output, set up by jumps of both words
+//            (shr3cong_kernel.h); the scalar loop (shr3cong_portable.h)
+//            finishes them and serves short requests and the other CPUs.
+//            Same doubles.
 #include "tarn_rng/shr3cong.h"
 
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 
+#include "generators/shr3cong_avx2.h"
+#include "generators/shr3cong_kernel.h"
+#include "generators/shr3cong_portable.h"
 #include "support/portable_math.h"
 #include "support/simd.h"
 #include "support/xorshift.h"
@@ -22,14 +30,22 @@
 namespace tarn_rng {
 namespace {
 
-constexpr uint32 CONG_MULTIPLIER = 69069;
-constexpr uint32 CONG_INCREMENT = 1234567;
+namespace kernel = detail::shr3cong_kernel;
+using kernel::CONG_INCREMENT;
+using kernel::CONG_MULTIPLIER;
+using kernel::K;
+
+// The kernels of the path this process runs, chosen once; there is no
+// AVX-512 unit of its own, the AVX2 one serves there too.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX2);
+  return chosen;
+}
+
 constexpr uint32 CONG_START = 362436069;
 constexpr uint32 SHR3_START = 521288629;  // the xorshift word for seed 0
 
-// Bits 0x3DEFFFFFFFFFFFFF: 2^-32 - 2^-85, printed 2.328306436538696e-10. With
-// 2^-32 itself every nonzero deviate would come out one unit higher.
-constexpr double K = 0x1.fffffffffffffp-33;
 // Bits 0x3E00000000000000: 2^-31, so int32(r) * SIGNED_SCALE is exact.
 constexpr double SIGNED_SCALE = 0x1p-31;
 
@@ -128,17 +144,9 @@ double normalDeviate(Words& w) {
   return x > 0 ? XN - t : t - XN;
 }
 
-// n uniform deviates from the packed position to out; returns the position
-// after them.
-inline uint64 fillUniform(uint64 packed, double* out, uint64 n) {
-  Words w(packed);
-  for (uint64 i = 0; i < n; ++i) out[i] = static_cast<double>(w.step()) * K;
-  return w.packed();
-}
-
 [[gnu::noinline]] void longFillUniform(uint64& packed, double* out, uint64 n) {
   detail::clearUpperVectorState();
-  packed = fillUniform(packed, out, n);
+  kernels().fill(packed, out, n);
 }
 
 }  // namespace
@@ -160,7 +168,7 @@ void shr3cong::randu(double* out, uint64 n) {
     longFillUniform(words, out, n);
     return;
   }
-  words = fillUniform(words, out, n);
+  kernel::portable::fill(words, out, n);
 }
 
 void shr3cong::randn(double* out, uint64 n) {

@@ -1,4 +1,4 @@
-// The fills of threefry4x64, mrg32k3a and mlfg6331_64 on the kernels the
+// The fills of threefry4x64, mrg32k3a, mlfg6331_64 and shr3cong on the kernels the
 // library picked (TARN_RNG_SIMD names one per ctest run) against the
 // portable code: the same doubles and the same State for every split of a
 // request, every starting position within a block or ring, after advance
@@ -7,6 +7,7 @@
 
 #include <tarn_rng/mlfg6331_64.h>
 #include <tarn_rng/mrg32k3a.h>
+#include <tarn_rng/shr3cong.h>
 #include <tarn_rng/threefry4x64.h>
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include "support/simd.h"
 #include "generators/mlfg6331_64_avx2.h"
 #include "generators/mlfg6331_64_avx512.h"
+#include "generators/shr3cong_avx2.h"
+#include "generators/shr3cong_portable.h"
 #include "generators/threefry4x64_portable.h"
 #include "support.h"
 
@@ -309,6 +312,70 @@ TEST(Mlfg6331_64Stream, BothVectorFillsEqualTheRingLoop) {
     }
   }
   if (ran == 0) GTEST_SKIP() << "no AVX2 on this CPU";
+}
+#endif  // TARN_RNG_X86_DISPATCH
+
+// ---- shr3cong ----
+
+// Requests around the vector fill's blocks of 256 (eight lanes of 32), from
+// every starting position modulo the eight lanes and the eight steps of a
+// tile, after a prefix of single draws.
+TEST(Shr3congStream, EveryPathGivesTheScalarDoubles) {
+  SKIP_WITHOUT_REQUESTED_PATH();
+  tarn_rng::shr3cong seeded(987654321);
+  checkSplitsFrom(seeded);
+  // Both words at the ends of their ranges: the congruential word about to
+  // wrap, the xorshift word all ones.
+  tarn_rng::shr3cong::State s;
+  s.elem[0] = 0xFFFFFFFFu;
+  s.elem[1] = 0xFFFFFFFFu;
+  tarn_rng::shr3cong top(1);
+  ASSERT_EQ(top.setState(s), tarn_rng::noError);
+  checkSplitsFrom(top);
+  const std::vector<uint64> around = {255, 256, 257, 511, 512, 513, 767, 769, 1000, 100000};
+  for (uint64 skip = 0; skip < 16; ++skip) {
+    tarn_rng::shr3cong g = seeded;
+    std::vector<double> prefix(skip);
+    for (double& u : prefix) g.randu(&u, 1);
+    for (uint64 n : around) {
+      SCOPED_TRACE(testing::Message() << "skip " << skip << ", " << n << " values");
+      tarn_rng::shr3cong h = g;
+      const std::vector<double> expected = oneAtATime(g, n);
+      std::vector<double> got(n);
+      g.randu(got.data(), n);
+      ASSERT_EQ(bitsOf(got), bitsOf(expected));
+      std::vector<double> sink(n);
+      for (double& u : sink) h.randu(&u, 1);
+      ASSERT_EQ(stateWords(g), stateWords(h));
+    }
+  }
+}
+
+#if TARN_RNG_X86_DISPATCH
+// The AVX2 unit called directly, whatever path the library chose, against
+// the scalar loop: whole blocks and the tails after them.
+TEST(Shr3congStream, TheAvx2FillEqualsTheScalarLoop) {
+  if (simd::cpuSimd() < simd::Simd::avx2) GTEST_SKIP() << "no AVX2 on this CPU";
+  namespace k = simd::shr3cong_kernel;
+  const uint64 starts[] = {k::packWords(0, 1), k::packWords(0xFFFFFFFFu, 0xFFFFFFFFu),
+                           k::packWords(362436069u, 521288629u),
+                           k::packWords(0x80000000u, 0x80000000u)};
+  const uint64 lengths[] = {256, 257, 300, 511, 512, 1024 + 7, 8192};
+  for (uint64 start : starts) {
+    for (uint64 n : lengths) {
+      SCOPED_TRACE(testing::Message() << std::hex << start << std::dec << ", " << n << " values");
+      uint64 vectorWords = start;
+      uint64 scalarWords = start;
+      std::vector<double> got(n + 1, -1.0);
+      std::vector<double> expected(n);
+      k::AVX2.fill(vectorWords, got.data(), n);
+      k::PORTABLE.fill(scalarWords, expected.data(), n);
+      ASSERT_EQ(bitsOf(got.back()), bitsOf(-1.0));
+      got.pop_back();
+      ASSERT_EQ(bitsOf(got), bitsOf(expected));
+      ASSERT_EQ(vectorWords, scalarWords);
+    }
+  }
 }
 #endif  // TARN_RNG_X86_DISPATCH
 
