@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "distributions/deviate_source.h"
+#include "distributions/gamma_sampler.h"
 #include "support/sampler_math.h"
 #include "support/ziggurat.h"
 #include "tarn_rng/bits.h"
@@ -197,15 +198,20 @@ errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n) {
 
 errorID normal(CoreRNG& g, double mean, double stddev, double* out, uint64 n) {
   if (!finite(mean) || !scaleOk(stddev)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) { return mean + stddev * detail::zigguratNormal(s); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n,
+                                  [mean, stddev](double z) { return mean + stddev * z; });
+  assert(source.drained());
   return noError;
 }
 
 errorID lognormal(CoreRNG& g, double mean, double sigma, double* out, uint64 n) {
   if (!finite(mean) || !scaleOk(sigma)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    return detail::samplerExp(mean + sigma * detail::zigguratNormal(s));
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n, [mean, sigma](double z) {
+    return detail::samplerExp(mean + sigma * z);
   });
+  assert(source.drained());
   return noError;
 }
 
@@ -340,8 +346,9 @@ errorID uniformFloat(CoreRNG& g, float* out, uint64 n) {
 }
 
 errorID normalFloat(CoreRNG& g, float* out, uint64 n) {
-  fill(g, out, n, 1,
-       [&](DeviateSource& s) { return static_cast<float>(detail::zigguratNormal(s)); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n, [](double z) { return static_cast<float>(z); });
+  assert(source.drained());
   return noError;
 }
 
