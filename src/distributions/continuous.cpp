@@ -8,7 +8,11 @@
 // them; wald is Michael, Schucany and Haas (1976): a normal, then one
 // deviate; vonMises is Best and Fisher (1979)'s wrapped-Cauchy rejection,
 // its angle from the tangent of the half angle (no trigonometry but one
-// atan2 per value) so that it stays exact for every kappa. docs/distributions.md states each one to the bit.
+// atan2 per value) so that it stays exact for every kappa. weibull
+// (E^(1/a) as exp(log(E) / a)), rayleigh and pareto are functions of a
+// standard exponential E of the library's exponential ziggurat
+// (distributions/gamma_sampler.h), which costs no logarithm on its fast
+// path. docs/distributions.md states each one to the bit.
 //
 // Where a logarithm or a division meets a deviate, positive() (1 - u, in
 // (0, 1]) or open() (u with 0.0 read as 2^-54) keeps it finite on the
@@ -29,8 +33,7 @@ namespace {
 
 using detail::DeviateSource;
 
-// DeviateSource's positive() and open() on a deviate already drawn.
-double positiveOf(double u) { return 1.0 - u; }
+// DeviateSource's open() on a deviate already drawn.
 double openOf(double u) { return u > 0.0 ? u : 0x1p-54; }
 
 // 0x400921FB54442D18, the double nearest pi, and twice it (exact).
@@ -61,9 +64,6 @@ void fillByInversion(CoreRNG& g, double* out, uint64 n, Map map) {
   g.randu(out, n);
   for (uint64 i = 0; i < n; ++i) out[i] = map(out[i]);
 }
-
-// A standard exponential by inversion, +0 (not -0) at 1 - u = 1.
-double exponentialOf(double w) { return 0.0 - detail::samplerLog(w); }
 
 // ---- von Mises ------------------------------------------------------------
 // Best and Fisher's envelope is the wrapped Cauchy with their rho; its angle
@@ -264,25 +264,30 @@ errorID weibull(CoreRNG& g, double a, double* out, uint64 n) {
     for (uint64 i = 0; i < n; ++i) out[i] = 0.0;
     return noError;
   }
-  const double inverse = 1.0 / a;
-  fillByInversion(g, out, n,
-                  [&](double u) { return detail::samplerPow(exponentialOf(positiveOf(u)), inverse); });
+  // E^(1/a) as exp(log(E) / a): E = 0 gives 0, and no NaN is possible.
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n, [a](double e) {
+    return detail::samplerExp(detail::samplerLog(e) / a);
+  });
+  assert(source.drained());
   return noError;
 }
 
 errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n) {
   if (!scaleOk(scale)) return invalidArgument;
-  fillByInversion(g, out, n, [&](double u) {
-    const double e = exponentialOf(positiveOf(u));
-    return scale * std::sqrt(e + e);
-  });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n,
+                                 [scale](double e) { return scale * std::sqrt(e + e); });
+  assert(source.drained());
   return noError;
 }
 
 errorID pareto(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
-  fillByInversion(g, out, n,
-                  [&](double u) { return detail::samplerExpm1(exponentialOf(positiveOf(u)) / a); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n,
+                                 [a](double e) { return detail::samplerExpm1(e / a); });
+  assert(source.drained());
   return noError;
 }
 
