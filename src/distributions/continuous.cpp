@@ -8,9 +8,10 @@
 // them; wald is Michael, Schucany and Haas (1976): a normal, then one
 // deviate; vonMises is Best and Fisher (1979)'s wrapped-Cauchy rejection,
 // its angle from the tangent of the half angle (no trigonometry but one
-// atan2 per value) so that it stays exact for every kappa. weibull
-// (E^(1/a) as exp(log(E) / a)), rayleigh and pareto are functions of a
-// standard exponential E of the library's exponential ziggurat
+// atan2 per value) so that it stays exact for every kappa. power is
+// u^(1/a) as exp(log(u) / a), cheaper than a pow; weibull (E^(1/a) as
+// exp(log(E) / a)), rayleigh and pareto are functions of a standard
+// exponential E of the library's exponential ziggurat
 // (distributions/gamma_sampler.h), which costs no logarithm on its fast
 // path. docs/distributions.md states each one to the bit.
 //
@@ -293,8 +294,11 @@ errorID pareto(CoreRNG& g, double a, double* out, uint64 n) {
 
 errorID power(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
-  const double inverse = 1.0 / a;
-  fillByInversion(g, out, n, [&](double u) { return detail::samplerPow(u, inverse); });
+  // u^(1/a) as exp(log(u) / a): a logarithm and an exponential cost less
+  // than a power. u = 0 gives 0; the value never passes 1.
+  fillByInversion(g, out, n, [a](double u) {
+    return detail::samplerExp(detail::samplerLog(u) / a);
+  });
   return noError;
 }
 
