@@ -8,9 +8,9 @@
 # and -DTARN_RNG_MATH=portable / =platform. Each round runs every family's
 # program once per mode, one repetition of each benchmark in random order,
 # the two modes in turn first, all pinned to CORE (default: the last CPU),
-# so that a slow spell of a loaded machine falls on both modes alike; the
-# report takes medians over the rounds. numpy's scripts run right after, on
-# the same core.
+# so that a slow spell of a loaded machine falls on both modes alike, and
+# then numpy's scripts on the same core; the report takes medians over the
+# rounds.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 portable=$1 platform=$2 results=$3
@@ -20,7 +20,7 @@ python=/usr/bin/python3
 families=(gamma continuous counts categories)
 
 mkdir -p "$results"
-rm -f "$results"/samplers_*.json "$results"/numpy_samplers_*.json
+rm -f "$results"/samplers_*.json "$results"/numpy_samplers_*
 for round in $(seq 1 "$rounds"); do
   if ((round % 2)); then modes=(portable platform); else modes=(platform portable); fi
   for family in "${families[@]}"; do
@@ -35,9 +35,13 @@ for round in $(seq 1 "$rounds"); do
         --benchmark_out_format=json >/dev/null
     done
   done
+  echo "samplers: round $round numpy"
+  taskset -c "$core" "$python" "$root/bench/numpy_samplers.py" --json \
+    >"$results/numpy_samplers_gamma_$round.json"
+  taskset -c "$core" "$python" "$root/bench/numpy_samplers_continuous.py" 5 \
+    >"$results/numpy_samplers_continuous_$round.txt"
+  taskset -c "$core" "$python" "$root/bench/numpy_samplers_counts.py" \
+    >"$results/numpy_samplers_counts_$round.json"
+  taskset -c "$core" "$python" "$root/bench/numpy_samplers_categories.py" \
+    >"$results/numpy_samplers_categories_$round.json"
 done
-echo "samplers: numpy"
-taskset -c "$core" "$python" "$root/bench/numpy_samplers.py" --json >"$results/numpy_samplers_gamma.json"
-taskset -c "$core" "$python" "$root/bench/numpy_samplers_continuous.py" 5 >"$results/numpy_samplers_continuous.txt"
-taskset -c "$core" "$python" "$root/bench/numpy_samplers_counts.py" >"$results/numpy_samplers_counts.json"
-taskset -c "$core" "$python" "$root/bench/numpy_samplers_categories.py" >"$results/numpy_samplers_categories.json"

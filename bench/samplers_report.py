@@ -67,18 +67,19 @@ def ours(results):
 
 
 def numpy_times(results):
+    """numpy's ns per value by our name, the median over the rounds."""
     out = {}
     for path in glob.glob(os.path.join(results, "numpy_samplers_*.json")):
         for r in json.load(open(path))["results"]:
             name = re.sub(r"^numpy SFC64[. ]", "", r["name"])
             name = NUMPY_ALIASES.get(name, name)
             name = name[0].lower() + name[1:]
-            out[name] = r["ns_per_value"]
+            out.setdefault(name, []).append(r["ns_per_value"])
     for path in glob.glob(os.path.join(results, "numpy_samplers_*.txt")):
         for line in open(path):
             name, ns = line.split()
-            out[name] = float(ns)
-    return out
+            out.setdefault(name, []).append(float(ns))
+    return {k: statistics.median(v) for k, v in out.items()}
 
 
 def table(results):
@@ -135,9 +136,9 @@ Written by `scripts/bench` (its last step, `bench/samplers.sh` then
 `-DTARN_RNG_BUILD_BENCHMARKS=ON`. Each of %(rounds)s rounds runs every
 `bench_samplers_{gamma,continuous,counts,categories}` once per mode (one
 repetition per benchmark, in random order, the mode that goes first
-alternating), all pinned with `taskset` to one core; then numpy's scripts
-`bench/numpy_samplers*.py` (`Generator(SFC64())` through `/usr/bin/python3`)
-on the same core. Figures are ns per value at 10⁶ values (multinomial: per
+alternating), then numpy's scripts `bench/numpy_samplers*.py`
+(`Generator(SFC64())` through `/usr/bin/python3`), all pinned with `taskset`
+to one core. Figures are ns per value at 10⁶ values (multinomial: per
 row of k = 10; sampleWithoutReplacement: per index of 1000 of 10⁹;
 multivariateNormal: per row of dimension 10), the median over the rounds;
 Boost.Random's distribution of the same name runs on
