@@ -532,8 +532,16 @@ def single_outro(section):
 
 
 def dists_outro(section):
+    # The "### Samplers" part is bench/samplers_report.py's: kept whole here
+    # and rewritten by it after this report.
+    samplers = re.search(r"^### Samplers\n.*", section, re.S | re.M)
+    if samplers:
+        section = section[:samplers.start()]
     kept = prose(section, True)
-    return ("\n" + "\n\n".join(kept) + "\n") if kept else ""
+    out = ("\n" + "\n\n".join(kept) + "\n") if kept else ""
+    if samplers:
+        out += "\n" + samplers.group(0).rstrip("\n") + "\n"
+    return out
 
 
 def main():

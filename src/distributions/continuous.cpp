@@ -8,7 +8,12 @@
 // them; wald is Michael, Schucany and Haas (1976): a normal, then one
 // deviate; vonMises is Best and Fisher (1979)'s wrapped-Cauchy rejection,
 // its angle from the tangent of the half angle (no trigonometry but one
-// atan2 per value) so that it stays exact for every kappa. docs/distributions.md states each one to the bit.
+// atan2 per value) so that it stays exact for every kappa. power is
+// u^(1/a) as exp(log(u) / a), cheaper than a pow; weibull (E^(1/a) as
+// exp(log(E) / a)), rayleigh and pareto are functions of a standard
+// exponential E of the library's exponential ziggurat
+// (distributions/gamma_sampler.h), which costs no logarithm on its fast
+// path. docs/distributions.md states each one to the bit.
 //
 // Where a logarithm or a division meets a deviate, positive() (1 - u, in
 // (0, 1]) or open() (u with 0.0 read as 2^-54) keeps it finite on the
@@ -18,6 +23,7 @@
 #include <cmath>
 
 #include "distributions/deviate_source.h"
+#include "distributions/gamma_sampler.h"
 #include "support/sampler_math.h"
 #include "support/ziggurat.h"
 #include "tarn_rng/bits.h"
@@ -28,8 +34,7 @@ namespace {
 
 using detail::DeviateSource;
 
-// DeviateSource's positive() and open() on a deviate already drawn.
-double positiveOf(double u) { return 1.0 - u; }
+// DeviateSource's open() on a deviate already drawn.
 double openOf(double u) { return u > 0.0 ? u : 0x1p-54; }
 
 // 0x400921FB54442D18, the double nearest pi, and twice it (exact).
@@ -60,9 +65,6 @@ void fillByInversion(CoreRNG& g, double* out, uint64 n, Map map) {
   g.randu(out, n);
   for (uint64 i = 0; i < n; ++i) out[i] = map(out[i]);
 }
-
-// A standard exponential by inversion, +0 (not -0) at 1 - u = 1.
-double exponentialOf(double w) { return 0.0 - detail::samplerLog(w); }
 
 // ---- von Mises ------------------------------------------------------------
 // Best and Fisher's envelope is the wrapped Cauchy with their rho; its angle
@@ -197,15 +199,20 @@ errorID uniform(CoreRNG& g, double low, double high, double* out, uint64 n) {
 
 errorID normal(CoreRNG& g, double mean, double stddev, double* out, uint64 n) {
   if (!finite(mean) || !scaleOk(stddev)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) { return mean + stddev * detail::zigguratNormal(s); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n,
+                                  [mean, stddev](double z) { return mean + stddev * z; });
+  assert(source.drained());
   return noError;
 }
 
 errorID lognormal(CoreRNG& g, double mean, double sigma, double* out, uint64 n) {
   if (!finite(mean) || !scaleOk(sigma)) return invalidArgument;
-  fill(g, out, n, 1, [&](DeviateSource& s) {
-    return detail::samplerExp(mean + sigma * detail::zigguratNormal(s));
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n, [mean, sigma](double z) {
+    return detail::samplerExp(mean + sigma * z);
   });
+  assert(source.drained());
   return noError;
 }
 
@@ -258,32 +265,40 @@ errorID weibull(CoreRNG& g, double a, double* out, uint64 n) {
     for (uint64 i = 0; i < n; ++i) out[i] = 0.0;
     return noError;
   }
-  const double inverse = 1.0 / a;
-  fillByInversion(g, out, n,
-                  [&](double u) { return detail::samplerPow(exponentialOf(positiveOf(u)), inverse); });
+  // E^(1/a) as exp(log(E) / a): E = 0 gives 0, and no NaN is possible.
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n, [a](double e) {
+    return detail::samplerExp(detail::samplerLog(e) / a);
+  });
+  assert(source.drained());
   return noError;
 }
 
 errorID rayleigh(CoreRNG& g, double scale, double* out, uint64 n) {
   if (!scaleOk(scale)) return invalidArgument;
-  fillByInversion(g, out, n, [&](double u) {
-    const double e = exponentialOf(positiveOf(u));
-    return scale * std::sqrt(e + e);
-  });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n,
+                                 [scale](double e) { return scale * std::sqrt(e + e); });
+  assert(source.drained());
   return noError;
 }
 
 errorID pareto(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
-  fillByInversion(g, out, n,
-                  [&](double u) { return detail::samplerExpm1(exponentialOf(positiveOf(u)) / a); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<true>(source, out, n,
+                                 [a](double e) { return detail::samplerExpm1(e / a); });
+  assert(source.drained());
   return noError;
 }
 
 errorID power(CoreRNG& g, double a, double* out, uint64 n) {
   if (!positiveOk(a)) return invalidArgument;
-  const double inverse = 1.0 / a;
-  fillByInversion(g, out, n, [&](double u) { return detail::samplerPow(u, inverse); });
+  // u^(1/a) as exp(log(u) / a): a logarithm and an exponential cost less
+  // than a power. u = 0 gives 0; the value never passes 1.
+  fillByInversion(g, out, n, [a](double u) {
+    return detail::samplerExp(detail::samplerLog(u) / a);
+  });
   return noError;
 }
 
@@ -340,8 +355,9 @@ errorID uniformFloat(CoreRNG& g, float* out, uint64 n) {
 }
 
 errorID normalFloat(CoreRNG& g, float* out, uint64 n) {
-  fill(g, out, n, 1,
-       [&](DeviateSource& s) { return static_cast<float>(detail::zigguratNormal(s)); });
+  DeviateSource source(g, n);
+  detail::fillFromZiggurat<false>(source, out, n, [](double z) { return static_cast<float>(z); });
+  assert(source.drained());
   return noError;
 }
 

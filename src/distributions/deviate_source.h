@@ -23,8 +23,9 @@ class DeviateSource {
 
   // One deviate per candidate, its leading 8 bits the layer and the rest v:
   // 256 u and its fraction are exact, so only the final - 1 rounds.
-  void candidate(unsigned& layer, double& v) {
-    const double s = next() * 256.0;
+  void candidate(unsigned& layer, double& v) { candidateOf(next(), layer, v); }
+  static void candidateOf(double u, unsigned& layer, double& v) {
+    const double s = u * 256.0;
     layer = static_cast<unsigned>(s);
     const double f = s - static_cast<double>(layer);
     v = (f + f) - 1.0;
@@ -43,6 +44,23 @@ class DeviateSource {
 
   void finishedOne() { --unfinished_; }
   bool drained() const { return used_ == filled_; }
+
+  // For fill loops whose values mostly take one deviate each: the deviates
+  // drawn and not yet used (refilled first if there are none, exactly as
+  // the next uniform() would), read by the caller with a cursor of its own
+  // that lives in registers. A value must still be unfinished. Hand back
+  // what was used with advance() before any other call on the source.
+  const double* window(uint64& count) {
+    if (used_ == filled_) refill();
+    count = filled_ - used_;
+    return block_ + used_;
+  }
+  // `deviates` of the window read, `values` values finished.
+  void advance(uint64 deviates, uint64 values) {
+    assert(deviates <= filled_ - used_ && values <= unfinished_);
+    used_ += deviates;
+    unfinished_ -= values;
+  }
 
  private:
   static constexpr uint64 BLOCK = 256;

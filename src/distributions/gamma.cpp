@@ -141,10 +141,7 @@ uint64 addDeviates(uint64 total, uint64 more) {
 
 errorID standardExponential(CoreRNG& g, double* out, uint64 n) {
   DeviateSource source(g, n);
-  for (uint64 i = 0; i < n; ++i) {
-    out[i] = detail::zigguratExponential(source);
-    source.finishedOne();
-  }
+  detail::fillFromZiggurat<true>(source, out, n, [](double x) { return x; });
   assert(source.drained());
   return noError;
 }
@@ -152,10 +149,7 @@ errorID standardExponential(CoreRNG& g, double* out, uint64 n) {
 errorID exponential(CoreRNG& g, double scale, double* out, uint64 n) {
   if (!positiveFinite(scale)) return invalidArgument;
   DeviateSource source(g, n);
-  for (uint64 i = 0; i < n; ++i) {
-    out[i] = detail::zigguratExponential(source) * scale;
-    source.finishedOne();
-  }
+  detail::fillFromZiggurat<true>(source, out, n, [scale](double x) { return x * scale; });
   assert(source.drained());
   return noError;
 }

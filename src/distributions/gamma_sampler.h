@@ -45,11 +45,14 @@ constexpr double GAMMA_DIRECT_MIN_EXPONENT = -700.0;
 // and x is returned when exp(-x) > y, else a new candidate. The value is
 // offset + x (offset 0 unless the tail was reached, where x itself is
 // returned).
-inline void exponentialCandidate(DeviateSource& source, unsigned& layer, double& x) {
-  const double s = source.uniform() * 256.0;
+inline void exponentialCandidateOf(double u, unsigned& layer, double& x) {
+  const double s = u * 256.0;
   layer = static_cast<unsigned>(s);
   assert(layer < 256);
   x = (s - static_cast<double>(layer)) * exponentialX[layer + 1];
+}
+inline void exponentialCandidate(DeviateSource& source, unsigned& layer, double& x) {
+  exponentialCandidateOf(source.uniform(), layer, x);
 }
 
 // The wedges and the tail, for a first candidate the fast test refused:
@@ -77,6 +80,46 @@ inline double zigguratExponential(DeviateSource& source) {
   exponentialCandidate(source, layer, x);
   if (exponentialX[layer] >= x) return x;
   return exponentialBeyondFastTest(source, layer, x);
+}
+
+// out[i] = map(z) for n values z of a ziggurat, the very deviates of n
+// calls of zigguratExponential (exponential) or zigguratNormal (normal)
+// with a finishedOne after each. The fast test runs on the source's window
+// with the cursor in registers; a refused candidate goes back to the
+// source, which finishes the value, at the deviate it stopped at.
+template <bool exponential, class T, class Map>
+void fillFromZiggurat(DeviateSource& source, T* out, uint64 n, Map map) {
+  uint64 i = 0;
+  while (i < n) {
+    uint64 count;
+    const double* d = source.window(count);
+    const uint64 limit = count < n - i ? count : n - i;
+    uint64 k = 0;
+    unsigned layer = 0;
+    double x = 0.0;
+    bool refused = false;
+    for (; k < limit; ++k) {
+      if (exponential) {
+        exponentialCandidateOf(d[k], layer, x);
+        refused = !(exponentialX[layer] >= x);
+      } else {
+        double v;
+        DeviateSource::candidateOf(d[k], layer, v);
+        refused = !zigguratFastDeviate(layer, v, x);
+      }
+      if (refused) break;
+      out[i + k] = map(x);
+    }
+    i += k;
+    if (!refused) {
+      source.advance(k, k);
+      continue;
+    }
+    source.advance(k + 1, k);  // the refused candidate's deviate is used
+    out[i++] = map(exponential ? exponentialBeyondFastTest(source, layer, x)
+                               : zigguratBeyondFastTest(source, layer, x));
+    source.finishedOne();
+  }
 }
 
 // A gamma variate as it is drawn: G = y * e^e, y from Marsaglia-Tsang and

@@ -51,24 +51,36 @@ inline bool zigguratFastDeviate(unsigned layer, double v, double& x) {
   return zigguratX[layer] >= std::fabs(x);
 }
 
+// The wedge and tail tests of a candidate (layer, x) the fast test
+// refused, then new candidates until one is accepted: the rest of
+// zigguratNormal, for loops that run the fast test themselves.
+template <class Source>
+double zigguratBeyondFastTest(Source& source, unsigned layer, double x) {
+  for (;;) {
+    if (layer == 255) return zigguratTail(source, x);
+    const double u = source.uniform();
+    const double y = (zigguratF[layer] - zigguratF[layer + 1]) * u + zigguratF[layer + 1];
+    if (detail::samplerExp((x * -0.5) * x) > y) return x;
+    double v;
+    source.candidate(layer, v);
+    assert(layer < 256);
+    if (zigguratFastDeviate(layer, v, x)) return x;
+  }
+}
+
 // One standard normal deviate. Every comparison is written exactly as the
 // deviates depend on it: equality passes the fast test, fails the strict
 // wedge test, and repeats a tail attempt. A rejected candidate is dropped
 // whole; the next attempt takes a new one.
 template <class Source>
 double zigguratNormal(Source& source) {
-  for (;;) {
-    unsigned layer;
-    double v;
-    source.candidate(layer, v);
-    assert(layer < 256);
-    double x;
-    if (zigguratFastDeviate(layer, v, x)) return x;
-    if (layer == 255) return zigguratTail(source, x);
-    const double u = source.uniform();
-    const double y = (zigguratF[layer] - zigguratF[layer + 1]) * u + zigguratF[layer + 1];
-    if (detail::samplerExp((x * -0.5) * x) > y) return x;
-  }
+  unsigned layer;
+  double v;
+  source.candidate(layer, v);
+  assert(layer < 256);
+  double x;
+  if (zigguratFastDeviate(layer, v, x)) return x;
+  return zigguratBeyondFastTest(source, layer, x);
 }
 
 }  // namespace detail
