@@ -72,6 +72,20 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
   // fullPrecision holds.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from the buffered blocks, the position moved on by one; past the
+  // buffer's last block it takes the library, which refills it.
+  double next() {
+    if (cursor < cursorEnd) {
+      const double u = buffer.values[cursor++];
+      if (++usedWords == 4) {
+        usedWords = 0;
+        if (++counter[0] == 0 && ++counter[1] == 0 && ++counter[2] == 0) ++counter[3];
+      }
+      return u;
+    }
+    return nextFromLibrary();
+  }
 
   [[nodiscard]] errorID advance(uint64 n) override;
   // Rebuilds the counter from the seed and k; keeps the key.
@@ -96,6 +110,20 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
 
   // Small requests and the ends of large ones: not part of the position.
   detail::BlockBuffer<uint64, 4, 4, 8> buffer;
+  // buffer.values[cursor .. cursorEnd) are the doubles from the position on
+  // (both 0 when the buffer does not hold the position's block); set again
+  // by every out-of-line move of the position, kept by next().
+  uint32 cursor = 0;
+  uint32 cursorEnd = 0;
+
+  // Points the cursor at the position's double in the buffer, if it is there.
+  void syncCursor();
+  errorID synced() {
+    syncCursor();
+    return noError;
+  }
+  // next() past the buffer: this class's randu(&u, 1).
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<threefry4x64::State,

@@ -110,6 +110,12 @@ void mcg16807::randu(double* out, uint64 n) {
   current = fillUniform(current, out, n);
 }
 
+double mcg16807::next() {
+  double u;
+  mcg16807::randu(&u, 1);
+  return u;
+}
+
 void mcg16807::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   uint32 x = current;

@@ -118,6 +118,12 @@ void mlfg6331_64::randu(double* out, uint64 n) {
   state.elem[LAG_INDEX] = newest;
 }
 
+double mlfg6331_64::next() {
+  double u;
+  mlfg6331_64::randu(&u, 1);
+  return u;
+}
+
 void mlfg6331_64::getState(State& out) const { state.get(out); }
 
 errorID mlfg6331_64::setState(const State& in) {

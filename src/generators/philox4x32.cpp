@@ -55,6 +55,7 @@ void philox4x32::startCounter() {
   counter[2] = s + 2 + static_cast<uint32>(substreamIndex);
   counter[3] = s + 3 + static_cast<uint32>(substreamIndex >> 32);
   pendingHalf = 0;
+  syncCursor();
 }
 
 void philox4x32::reset(uint32 newSeed) {
@@ -65,7 +66,10 @@ void philox4x32::reset(uint32 newSeed) {
 }
 
 void philox4x32::randu(double* out, uint64 n) {
-  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, pendingHalf, out)) return;
+  if (n == 1 && cursor < cursorEnd) {
+    *out = next();
+    return;
+  }
   // A long run of blocks clears the caller's upper vector state first (see
   // support/simd.h), so that the portable loop runs at full speed. Here,
   // in drawBuffered's out-of-line frame, a single draw the buffer serves
@@ -75,6 +79,23 @@ void philox4x32::randu(double* out, uint64 n) {
                          if (2 * blocks >= detail::LONG_FILL) detail::clearUpperVectorState();
                          kernels().fill(key, c, to, blocks);
                        });
+  syncCursor();
+}
+
+void philox4x32::syncCursor() {
+  const uint64 i = detail::bufferOffset(buffer, key, counter);
+  if (i < buffer.blocks) {
+    cursor = static_cast<uint32>(2 * i + pendingHalf);
+    cursorEnd = static_cast<uint32>(2 * buffer.blocks);
+  } else {
+    cursor = cursorEnd = 0;
+  }
+}
+
+double philox4x32::nextFromLibrary() {
+  double u;
+  philox4x32::randu(&u, 1);
+  return u;
 }
 
 // The position 2 * counter + pendingHalf moves on by n. With f the pending
@@ -86,7 +107,7 @@ errorID philox4x32::advance(uint64 n) {
   const uint64 m = n - f;
   pendingHalf = static_cast<uint32>(m & 1);
   detail::addToCounter(counter, (m >> 1) + f);
-  return noError;
+  return synced();
 }
 
 errorID philox4x32::jumpToSubstream(uint64 k) {
@@ -118,7 +139,7 @@ errorID philox4x32::setState(const State& in) {
   key[1] = s.elem[1];
   for (int i = 0; i < 4; ++i) counter[i] = s.elem[2 + i];
   pendingHalf = s.elem[6] & 1u;
-  return noError;
+  return synced();
 }
 
 }  // namespace tarn_rng

@@ -163,6 +163,12 @@ void shr3cong::randu(double* out, uint64 n) {
   words = fillUniform(words, out, n);
 }
 
+double shr3cong::next() {
+  double u;
+  shr3cong::randu(&u, 1);
+  return u;
+}
+
 void shr3cong::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Words w(words);

@@ -60,6 +60,7 @@ void threefry4x64::startCounter() {
   counter[2] = pack(s + 5, s + 4) + substreamIndex;
   counter[3] = pack(s + 7, s + 6);
   usedWords = 0;
+  syncCursor();
 }
 
 void threefry4x64::reset(uint32 newSeed) {
@@ -70,12 +71,32 @@ void threefry4x64::reset(uint32 newSeed) {
 }
 
 void threefry4x64::randu(double* out, uint64 n) {
-  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, usedWords, out)) return;
+  if (n == 1 && cursor < cursorEnd) {
+    *out = next();
+    return;
+  }
   detail::clearUpperVectorState();
   detail::drawBuffered(buffer, key, counter, usedWords, out, n,
                        [this](uint64 (&c)[4], double* to, uint64 blocks) {
                          kernels().fill(key, c, to, blocks);
                        });
+  syncCursor();
+}
+
+void threefry4x64::syncCursor() {
+  const uint64 i = detail::bufferOffset(buffer, key, counter);
+  if (i < buffer.blocks) {
+    cursor = static_cast<uint32>(4 * i + usedWords);
+    cursorEnd = static_cast<uint32>(4 * buffer.blocks);
+  } else {
+    cursor = cursorEnd = 0;
+  }
+}
+
+double threefry4x64::nextFromLibrary() {
+  double u;
+  threefry4x64::randu(&u, 1);
+  return u;
 }
 
 // The position 4 * counter + usedWords moves on by n: the g doubles left in
@@ -85,11 +106,11 @@ errorID threefry4x64::advance(uint64 n) {
   const uint64 g = 4 - usedWords;
   if (n < g) {
     usedWords += static_cast<uint32>(n);
-    return noError;
+    return synced();
   }
   detail::addToCounter(counter, ((n - g) >> 2) + 1);
   usedWords = static_cast<uint32>((n - g) & 3);
-  return noError;
+  return synced();
 }
 
 errorID threefry4x64::jumpToSubstream(uint64 k) {
@@ -125,7 +146,7 @@ errorID threefry4x64::setState(const State& in) {
     counter[i] = pack(s.elem[8 + 2 * i], s.elem[8 + 2 * i + 1]);
   }
   usedWords = s.elem[16] & 3u;
-  return noError;
+  return synced();
 }
 
 }  // namespace tarn_rng
