@@ -111,9 +111,8 @@ void mcg16807::randu(double* out, uint64 n) {
 }
 
 double mcg16807::next() {
-  double u;
-  mcg16807::randu(&u, 1);
-  return u;
+  current = step(current);
+  return toUniform(current);
 }
 
 void mcg16807::randn(double* out, uint64 n) {

@@ -119,8 +119,10 @@ void mlfg6331_64::randu(double* out, uint64 n) {
 }
 
 double mlfg6331_64::next() {
+  uint64 newest = state.elem[LAG_INDEX];
   double u;
-  mlfg6331_64::randu(&u, 1);
+  kernel::portable::fill(state.elem, newest, &u, 1);
+  state.elem[LAG_INDEX] = newest;
   return u;
 }
 

@@ -165,7 +165,7 @@ void shr3cong::randu(double* out, uint64 n) {
 
 double shr3cong::next() {
   double u;
-  shr3cong::randu(&u, 1);
+  words = fillUniform(words, &u, 1);
   return u;
 }
 
