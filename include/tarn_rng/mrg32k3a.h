@@ -118,6 +118,8 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   bool aheadFull = true;      // the format of the values ahead
   uint32 aheadEndWords[6] = {};// x0 x1 x2 y0 y1 y2 after ahead[aheadEnd - 1]
 
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
   // Makes elem[0..5] the generator's position and drops the values ahead.
   void settle();
   // next() when no value is ahead: settles and computes the next block.

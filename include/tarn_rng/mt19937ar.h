@@ -98,6 +98,8 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
 
   void regenerate();
   uint32 nextWord();
+  // randu but for the single draws the array serves.
+  void randuGeneral(double* out, uint64 n);
   // next() where the array cannot serve it: this class's randu(&u, 1).
   double nextFromLibrary();
 

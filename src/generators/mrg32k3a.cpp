@@ -97,6 +97,15 @@ void mrg32k3a::reset(uint32 seed) {
 // Values ahead are taken first; a single draw past them computes a new
 // block for the draws to come, any other request runs from the position.
 void mrg32k3a::randu(double* out, uint64 n) {
+  if (n == 1) {
+    *out = next();
+    return;
+  }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mrg32k3a::randuGeneral(double* out, uint64 n) {
   if (aheadNext < aheadEnd && aheadFull == fullPrecision) {
     const uint32 take = static_cast<uint32>(std::min<uint64>(n, aheadEnd - aheadNext));
     std::copy(ahead + aheadNext, ahead + aheadNext + take, out);
@@ -105,10 +114,6 @@ void mrg32k3a::randu(double* out, uint64 n) {
     n -= take;
   }
   if (n == 0) return;
-  if (n == 1) {
-    *out = nextFromLibrary();
-    return;
-  }
   settle();
   // Short requests run the scalar loop directly.
   if (n >= detail::LONG_FILL) {

@@ -300,6 +300,11 @@ void mt19937ar::randu(double* out, uint64 n) {
       }
     }
   }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mt19937ar::randuGeneral(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Twister twister{state.words(), state.position()};
   twister.uniforms(fullPrecision, out, n);
