@@ -4,7 +4,8 @@
 // and the generator's position stays exact. How many of a word's bits are
 // random depends on the generator (docs/generators.md). Over a generator
 // class of the library (G with a next()), each word comes from G::next(),
-// the class's inline one-value call, so a loop of words pays no call into
+// the class's inline one-value call (or from G::nextBits(), the same word
+// by integer steps, where the class has one), so a loop of words pays no call into
 // the library until the generator's array or block runs out; over a base
 // (CoreRNG and the like) it comes from the virtual randu.
 #ifndef TARN_RNG_BITS_H
@@ -30,6 +31,12 @@ template <class G>
 struct hasNext<G, decltype(static_cast<void>(static_cast<double>(std::declval<G&>().next())))>
     : std::true_type {};
 
+template <class G, class = void>
+struct hasNextBits : std::false_type {};
+template <class G>
+struct hasNextBits<G, decltype(static_cast<void>(static_cast<uint32>(std::declval<G&>().nextBits())))>
+    : std::true_type {};
+
 }  // namespace detail
 
 template <class G>
@@ -43,7 +50,9 @@ class bits {
   static constexpr result_type max() { return 0xFFFFFFFF; }
 
   result_type operator()() {
-    if constexpr (detail::hasNext<G>::value) {
+    if constexpr (detail::hasNextBits<G>::value) {
+      return generator_.nextBits();
+    } else if constexpr (detail::hasNext<G>::value) {
       return wordOf(generator_.next());
     } else {
       double u;

@@ -83,6 +83,22 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
     }
     return nextFromLibrary();
   }
+  // The word bits<mt19937ar> gives, floor(next() 2^32), by integer steps
+  // alone: the tempered word itself, or the 53-bit value's leading 32 bits.
+  uint32 nextBits() {
+    uint32& pos = state.elem[State::N];
+    if (!fullPrecision) {
+      if (pos < State::N) return temper(state.elem[pos++]);
+    } else if (pos + 2 <= State::N) {
+      const uint32 a = temper(state.elem[pos]) >> 5;
+      const uint32 b = temper(state.elem[pos + 1]) >> 6;
+      if ((a | b) != 0) {
+        pos += 2;
+        return (a << 5) | (b >> 21);
+      }
+    }
+    return static_cast<uint32>(nextFromLibrary() * 0x1p32);
+  }
   // Ziggurat normals; the wedge and tail uniforms come through randu.
   void randn(double* out, uint64 n) override;
 
