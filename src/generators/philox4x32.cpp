@@ -14,6 +14,8 @@
 //   State:   k0, k1, c0, c1, c2, c3, pendingHalf.
 #include "tarn_rng/philox4x32.h"
 
+#include <algorithm>
+
 #include "support/block_buffer.h"
 #include "support/counter.h"
 #include "support/simd.h"
@@ -67,9 +69,10 @@ void philox4x32::reset(uint32 newSeed) {
 
 void philox4x32::randu(double* out, uint64 n) {
   if (n == 1 && cursor < cursorEnd) {
-    *out = next();
+    *out = buffer.values[cursor++];
     return;
   }
+  settle();
   // A long run of blocks clears the caller's upper vector state first (see
   // support/simd.h), so that the portable loop runs at full speed. Here,
   // in drawBuffered's out-of-line frame, a single draw the buffer serves
@@ -80,6 +83,13 @@ void philox4x32::randu(double* out, uint64 n) {
                          kernels().fill(key, c, to, blocks);
                        });
   syncCursor();
+}
+
+void philox4x32::settle() {
+  if (cursorEnd == 0) return;
+  std::copy(buffer.counter, buffer.counter + 4, counter);
+  detail::addToCounter(counter, cursor / 2);
+  pendingHalf = cursor % 2;
 }
 
 void philox4x32::syncCursor() {
@@ -102,6 +112,7 @@ double philox4x32::nextFromLibrary() {
 // half, the remaining n - f doubles are whole blocks plus possibly one half;
 // a pending half completes its block, hence the extra f.
 errorID philox4x32::advance(uint64 n) {
+  settle();
   if (n == 0) return noError;
   const uint64 f = pendingHalf;
   const uint64 m = n - f;
@@ -123,6 +134,13 @@ uint64 philox4x32::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
 uint64 philox4x32::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void philox4x32::getState(State& out) const {
+  uint32 counter[4] = {this->counter[0], this->counter[1], this->counter[2], this->counter[3]};
+  uint32 pendingHalf = this->pendingHalf;
+  if (cursorEnd > 0) {
+    std::copy(buffer.counter, buffer.counter + 4, counter);
+    detail::addToCounter(counter, cursor / 2);
+    pendingHalf = cursor % 2;
+  }
   out.elem[0] = key[0];
   out.elem[1] = key[1];
   for (int i = 0; i < 4; ++i) out.elem[2 + i] = counter[i];
