@@ -111,7 +111,7 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   State position;
   uint32 seed;  // of the last reset
 
-  static constexpr uint32 AHEAD = 96;  // whole vector blocks in either format
+  static constexpr uint32 AHEAD = 192;  // whole vector blocks in either format
   double ahead[AHEAD] = {};
   uint32 aheadNext = 0;
   uint32 aheadEnd = 0;
