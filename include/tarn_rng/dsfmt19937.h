@@ -6,6 +6,8 @@
 #ifndef TARN_RNG_DSFMT19937_H
 #define TARN_RNG_DSFMT19937_H
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "tarn_rng/core.h"

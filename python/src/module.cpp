@@ -479,7 +479,8 @@ class Gen final : public Base {
     // The class's own one-value call where the object is of the class
     // itself, as every maker of the registry makes it; else the virtual
     // randu, which any class honours.
-    if (typeid(*g) == typeid(Concrete)) {
+    const tarn_rng::CoreRNG& object = *g;
+    if (typeid(object) == typeid(Concrete)) {
       this->bitgen.next_uint64 = &nextUint64;
       this->bitgen.next_uint32 = &nextUint32;
       this->bitgen.next_double = &nextDouble;
