@@ -1,8 +1,10 @@
 // One deviate at a time against the bulk fill, for every generator of the
-// list, side by side in one run: per value,
+// list and both precisions where the class reads fullPrecision ("NAME
+// coarse"), side by side in one run: per value,
 //   NAME/bulk    randu into an array of 10^4;
-//   NAME/single  randu(&u, 1) in a loop;
-//   NAME/bits    tarn_rng::bits<G> words in a loop.
+//   NAME/single  randu(&u, 1) in a loop, through a CoreRNG&;
+//   NAME/bits    tarn_rng::bits<G> words on the concrete class in a loop
+//                (G::next(), inline where the class allows it).
 // The benchmarks are registered from tarn_rng::forEachGenerator, so a class
 // added to the list is timed here too.
 #include <benchmark/benchmark.h>
@@ -23,8 +25,17 @@ constexpr std::size_t BULK = 10000;  // values per bulk fill
 constexpr std::size_t LOOP = 1000;   // single draws (or words) per iteration
 
 template <class G>
-void bulk(benchmark::State& state) {
-  G g(SEED);
+G make(bool fullPrecision) {
+  if constexpr (tarn_rng::isStreamGenerator<G>) {
+    return G(SEED, 0, fullPrecision);
+  } else {
+    return G(SEED, fullPrecision);
+  }
+}
+
+template <class G>
+void bulk(benchmark::State& state, bool fullPrecision) {
+  G g = make<G>(fullPrecision);
   std::vector<double> out(BULK);
   for (auto _ : state) {
     g.randu(out.data(), BULK);
@@ -35,12 +46,16 @@ void bulk(benchmark::State& state) {
 }
 
 template <class G>
-void single(benchmark::State& state) {
-  G g(SEED);
+void single(benchmark::State& state, bool fullPrecision) {
+  G g = make<G>(fullPrecision);
+  // Through the base, as a host holding any generator calls it; the pointer
+  // is laundered so that the compiler cannot see the class and inline.
+  tarn_rng::CoreRNG* base = &g;
+  benchmark::DoNotOptimize(base);
   for (auto _ : state) {
     for (std::size_t i = 0; i < LOOP; ++i) {
       double u;
-      g.randu(&u, 1);
+      base->randu(&u, 1);
       benchmark::DoNotOptimize(u);
     }
   }
@@ -48,11 +63,16 @@ void single(benchmark::State& state) {
 }
 
 template <class G>
-void words(benchmark::State& state) {
-  G g(SEED);
+void words(benchmark::State& state, bool fullPrecision) {
+  G g = make<G>(fullPrecision);
   tarn_rng::bits<G> b(g);
+  // The words are used as a simulation uses them, folded into a result the
+  // compiler must compute, rather than each forced through memory with the
+  // generator's position.
   for (auto _ : state) {
-    for (std::size_t i = 0; i < LOOP; ++i) benchmark::DoNotOptimize(b());
+    tarn_rng::uint32 folded = 0;
+    for (std::size_t i = 0; i < LOOP; ++i) folded ^= b();
+    benchmark::DoNotOptimize(folded);
   }
   setPerValue(state, LOOP);
 }
@@ -60,10 +80,13 @@ void words(benchmark::State& state) {
 [[maybe_unused]] const bool registered = [] {
   tarn_rng::forEachGenerator([](auto tag) {
     using G = typename decltype(tag)::type;
-    const std::string name = G::NAME;
-    benchmark::RegisterBenchmark((name + "/bulk").c_str(), bulk<G>);
-    benchmark::RegisterBenchmark((name + "/single").c_str(), single<G>);
-    benchmark::RegisterBenchmark((name + "/bits").c_str(), words<G>);
+    for (bool full : {true, false}) {
+      if (!full && !G::READS_FULL_PRECISION) continue;
+      const std::string name = std::string(G::NAME) + (full ? "" : " coarse");
+      benchmark::RegisterBenchmark((name + "/bulk").c_str(), bulk<G>, full);
+      benchmark::RegisterBenchmark((name + "/single").c_str(), single<G>, full);
+      benchmark::RegisterBenchmark((name + "/bits").c_str(), words<G>, full);
+    }
   });
   return true;
 }();

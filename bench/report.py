@@ -294,7 +294,9 @@ def anchors_table(run):
 
 
 def single_table(run):
-    lines = ["| Generator | bulk | `randu(&u, 1)` | `bits<G>` | aim |", "|---|---|---|---|---|"]
+    lines = ["| Generator | bulk | `randu(&u, 1)` through `CoreRNG&` | aim | "
+             "`bits<G>` on the class | aim |",
+             "|---|---|---|---|---|---|"]
     names = []
     for key in run.single:
         g = key.split("/")[0]
@@ -302,9 +304,16 @@ def single_table(run):
             names.append(g)
     for g in names:
         bulk = run.single.get(f"{g}/bulk")
-        aim = max(3 * bulk, 4.0) if bulk else None
-        lines.append(f"| `{g}` | {fmt(bulk)} | {fmt(run.single.get(f'{g}/single'))} | "
-                     f"{fmt(run.single.get(f'{g}/bits'))} | {fmt(aim)} |")
+        single = run.single.get(f"{g}/single")
+        words = run.single.get(f"{g}/bits")
+        single_aim = max(3 * bulk, 4.0) if bulk else None
+        bits_aim = max(2 * bulk, 2.0) if bulk else None
+
+        def mark(value, aim):
+            return fmt(value) if value is None or aim is None or value <= aim \
+                else f"**{fmt(value)}**"
+        lines.append(f"| `{g}` | {fmt(bulk)} | {mark(single, single_aim)} | {fmt(single_aim)} | "
+                     f"{mark(words, bits_aim)} | {fmt(bits_aim)} |")
     return "\n".join(lines)
 
 
@@ -422,6 +431,7 @@ def markdown(run, args):
         if x is not None and x > 1.05:
             behind.append(f"{label(fill)} ({x:.2f} ×)")
     single = open_section(args.markdown, "One value at a time")
+    bridge = open_section(args.markdown, "Through numpy's Generator")
     dists = open_section(args.markdown, "Distributions")
     out = f"""# Benchmark figures
 
@@ -480,6 +490,8 @@ figures timed minutes apart.
 
 {single_table(run)}
 {single_outro(single)}
+## Through numpy's Generator
+{bridge_section(bridge)}
 ## Distributions
 
 `bench_distributions`, one run, ns per value over 10⁴ values:
@@ -529,6 +541,12 @@ def single_intro(section):
 def single_outro(section):
     kept = prose(section, True)
     return ("\n" + "\n\n".join(kept) + "\n") if kept else ""
+
+
+def bridge_section(section):
+    """Kept as written: python/bench/bench.py --bridge times it (see there)."""
+    return section if section else (
+        "\n`PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench.py --bridge`.\n\n")
 
 
 def dists_outro(section):

@@ -6,6 +6,8 @@
 #ifndef TARN_RNG_DSFMT19937_H
 #define TARN_RNG_DSFMT19937_H
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 
 #include "tarn_rng/core.h"
@@ -75,6 +77,23 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
   uint32 getSeed() const { return seed; }
   // Odd multiples of 2^-52 in [2^-52, 1 - 2^-52]; never 0 or 1.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // the block's next double made odd and less 1.0 (exact); the block's end
+  // takes the library.
+  double next() {
+    uint32* e = alignedState->elem;
+    const uint32 index = e[BLOCK_INDEX];
+    if (index < BLOCK_DOUBLES) {
+      uint64 bits;
+      std::memcpy(&bits, e + 2 * std::size_t{index}, sizeof bits);
+      bits |= 1;
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      e[BLOCK_INDEX] = index + 1;
+      return d - 1.0;
+    }
+    return nextFromLibrary();
+  }
   void randn(double* out, uint64 n) override;
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
@@ -87,6 +106,11 @@ class TARN_RNG_EXPORT dsfmt19937 : public CoreNormalRNG {
 
  private:
   void buildAlignedState();
+  // next() where the block cannot serve it: this class's randu(&u, 1).
+  double nextFromLibrary();
+
+  static constexpr uint32 BLOCK_DOUBLES = 382;     // doubles per regeneration
+  static constexpr std::size_t BLOCK_INDEX = 768;  // element of the position index
 
   State* alignedState;  // on a 16-byte boundary inside stateBlock
   std::unique_ptr<unsigned char[]> stateBlock;

@@ -50,6 +50,10 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   uint32 getSeed() const { return seed; }
   // Deviates in [4.656612875245797e-10, 0.9999999995343387]; never 0 or 1.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1): one
+  // step of this class's own loop, without the virtual call. Out of line,
+  // for the conversion to a double rounds.
+  double next();
   void randn(double* out, uint64 n) override;
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }

@@ -78,6 +78,10 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   uint32 getSeed() const { return seed; }
   // fullPrecision is not read: both settings give the same deviates.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1): one
+  // step of this class's own loop, without the virtual call. Out of line,
+  // for the conversion to a double rounds.
+  double next();
 
   // Moves n draws ahead, for any n. May throw std::bad_alloc, and then
   // leaves the generator unchanged.

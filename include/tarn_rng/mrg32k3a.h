@@ -76,6 +76,15 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   // Deviates in [0, 1); 0.0 does occur. With fullPrecision off, one step per
   // deviate, multiples of about 2^-32; with it on, two steps per deviate.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from a private block of the next values, computed ahead by the
+  // vector kernel; its end (or a change of fullPrecision) takes the library,
+  // which computes the next block. The block is no part of the position:
+  // getState still reports the position of the next value.
+  double next() {
+    if (aheadNext < aheadEnd && aheadFull == fullPrecision) return ahead[aheadNext++];
+    return nextFromLibrary();
+  }
 
   // Moves n deviates ahead: n steps, or 2n with fullPrecision on.
   [[nodiscard]] errorID advance(uint64 n) override;
@@ -96,8 +105,25 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  State position;  // elem[0..5] current, elem[6..11] start of the substream
+  // elem[0..5] the position, elem[6..11] the start of the substream; while
+  // values are ahead (aheadEnd > 0), elem[0..5] is the position of ahead[0]
+  // and the generator's position is aheadNext values further.
+  State position;
   uint32 seed;  // of the last reset
+
+  static constexpr uint32 AHEAD = 192;  // whole vector blocks in either format
+  double ahead[AHEAD] = {};
+  uint32 aheadNext = 0;
+  uint32 aheadEnd = 0;
+  bool aheadFull = true;      // the format of the values ahead
+  uint32 aheadEndWords[6] = {};// x0 x1 x2 y0 y1 y2 after ahead[aheadEnd - 1]
+
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
+  // Makes elem[0..5] the generator's position and drops the values ahead.
+  void settle();
+  // next() when no value is ahead: settles and computes the next block.
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<mrg32k3a::State,

@@ -66,6 +66,39 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   // fullPrecision false: (w + 0.5) 2^-32 from one word, in [2^-33, 1 - 2^-33].
   // fullPrecision true: 53 bits from two words, in [2^-53, 1 - 2^-53].
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from the array by the same exact integer steps and conversions; the
+  // array's end (and a 53-bit zero, which is drawn again) take the library.
+  double next() {
+    uint32& pos = state.elem[State::N];
+    if (!fullPrecision) {
+      if (pos < State::N) return (static_cast<double>(temper(state.elem[pos++])) + 0.5) * 0x1p-32;
+    } else if (pos + 2 <= State::N) {
+      const uint32 a = temper(state.elem[pos]) >> 5;
+      const uint32 b = temper(state.elem[pos + 1]) >> 6;
+      if ((a | b) != 0) {
+        pos += 2;
+        return (static_cast<double>(b) + static_cast<double>(a) * 67108864.0) * 0x1p-53;
+      }
+    }
+    return nextFromLibrary();
+  }
+  // The word bits<mt19937ar> gives, floor(next() 2^32), by integer steps
+  // alone: the tempered word itself, or the 53-bit value's leading 32 bits.
+  uint32 nextBits() {
+    uint32& pos = state.elem[State::N];
+    if (!fullPrecision) {
+      if (pos < State::N) return temper(state.elem[pos++]);
+    } else if (pos + 2 <= State::N) {
+      const uint32 a = temper(state.elem[pos]) >> 5;
+      const uint32 b = temper(state.elem[pos + 1]) >> 6;
+      if ((a | b) != 0) {
+        pos += 2;
+        return (a << 5) | (b >> 21);
+      }
+    }
+    return static_cast<uint32>(nextFromLibrary() * 0x1p32);
+  }
   // Ziggurat normals; the wedge and tail uniforms come through randu.
   void randn(double* out, uint64 n) override;
 
@@ -81,6 +114,19 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
 
   void regenerate();
   uint32 nextWord();
+  // randu but for the single draws the array serves.
+  void randuGeneral(double* out, uint64 n);
+  // next() where the array cannot serve it: this class's randu(&u, 1).
+  double nextFromLibrary();
+
+  // The twister's tempering of a word as it is delivered.
+  static uint32 temper(uint32 y) {
+    y ^= y >> 11;
+    y ^= (y << 7) & 0x9D2C5680u;
+    y ^= (y << 15) & 0xEFC60000u;
+    y ^= y >> 18;
+    return y;
+  }
 
   State state;
   uint32 seed;  // of the last reset

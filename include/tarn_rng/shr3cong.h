@@ -62,6 +62,10 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   uint32 getSeed() const { return seed; }
   // Deviates in [0, 0.9999999997671692]; 0.0 occurs, 1.0 never does.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1): one
+  // step of this class's own loop, without the virtual call. Out of line,
+  // for the conversion to a double rounds.
+  double next();
   void randn(double* out, uint64 n) override;
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }

@@ -64,6 +64,10 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // Deviates in (0, 1) while the scrambling word is nonzero, which it always
   // is after reset; a State with scrambling word 0 can give 0.0.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1): one
+  // step of this class's own loop, without the virtual call. Out of line,
+  // for the conversion to a double rounds.
+  double next();
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;

@@ -72,6 +72,14 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   // Deviates in [2^-53 - 2^-106, 1 - 2^-53], 53 random bits each whatever
   // fullPrecision holds.
   void randu(double* out, uint64 n) override;
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from the buffered blocks; past the buffer's last block it takes
+  // the library, which refills it.
+  double next() {
+    if (cursor < cursorEnd) return buffer.values[cursor++];
+    return nextFromLibrary();
+  }
+
 
   [[nodiscard]] errorID advance(uint64 n) override;
   // Rebuilds the counter from the seed and k; keeps the key.
@@ -95,7 +103,25 @@ class TARN_RNG_EXPORT threefry4x64 : public CoreStreamRNG {
   uint32 seed;
 
   // Small requests and the ends of large ones: not part of the position.
-  detail::BlockBuffer<uint64, 4, 4, 8> buffer;
+  detail::BlockBuffer<uint64, 4, 4, 24> buffer;  // two runs of the AVX2 fill
+  // buffer.values[cursor .. cursorEnd) are the doubles from the position on
+  // (both 0 when the buffer does not hold the position's block); set again
+  // by every out-of-line move of the position, moved on by next(). While
+  // cursorEnd > 0 the position is buffer.counter plus cursor doubles, and
+  // counter and usedWords hold it only once settle() has run.
+  uint32 cursor = 0;
+  uint32 cursorEnd = 0;
+
+  // Brings counter and usedWords up to the cursor.
+  void settle();
+  // Points the cursor at the position's double in the buffer, if it is there.
+  void syncCursor();
+  errorID synced() {
+    syncCursor();
+    return noError;
+  }
+  // next() past the buffer: this class's randu(&u, 1).
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<threefry4x64::State,

@@ -6,9 +6,14 @@
   random(10**6) and standard_normal(10**6);
   tarn_rng.Generator(g).<method>(10**6) on mt19937ar and philox4x32
   against numpy.random.Generator(SFC64()).<method>(10**6), numpy's fastest
-  bit generator, for the methods users call most.
+  bit generator, for the methods users call most;
+  --bridge: numpy.random.Generator over our philox4x32, mt19937ar and
+  mrg32k3a (each value through the bitgen_t functions) against numpy's
+  Philox, MT19937 and PCG64, for random, standard_normal and
+  integers(0, 1000), best of interleaved rounds.
 
 Usage: PYTHONPATH=<build>/python /usr/bin/python3 bench.py [path/to/bench_single_draw]
+       PYTHONPATH=<build>/python /usr/bin/python3 bench.py --bridge
 """
 import json
 import subprocess
@@ -97,7 +102,49 @@ def print_generator_table():
         print("%-22s %10.2f %10.2f %10.2f %8.2f %8.2f" % (label, mt, ph, np_, mt / np_, ph / np_))
 
 
-if __name__ == "__main__" and "--generator" in sys.argv:
+# (ours, numpy's, the ratio aimed at) for the bridge table.
+BRIDGE_PAIRS = [
+    ("philox4x32", np.random.Philox, 1.0),
+    ("mt19937ar", np.random.MT19937, 1.0),
+    ("mrg32k3a", np.random.PCG64, 1.5),
+]
+BRIDGE_CALLS = [
+    ("random", "random", ()),
+    ("standard_normal", "standard_normal", ()),
+    ("integers(0, 1000)", "integers", (0, 1000)),
+]
+
+
+def bridge_table(rounds=7):
+    """Rows of (call, ours, numpy's, ns ours, ns numpy's, ratio, aim): each
+    time the best of rounds that alternate between the two generators."""
+    rows = []
+    for ours_name, theirs_class, aim in BRIDGE_PAIRS:
+        ours = np.random.Generator(tarn_rng.create(ours_name, 12345))
+        theirs = np.random.Generator(theirs_class(12345))
+        for label, method, args in BRIDGE_CALLS:
+            calls = [lambda g=g: getattr(g, method)(*args, size=N) for g in (ours, theirs)]
+            best = [float("inf"), float("inf")]
+            for _ in range(rounds):
+                for k, f in enumerate(calls):
+                    best[k] = min(best[k], best_ns_per_value(f, repeat=1))
+            rows.append((label, ours_name, theirs_class.__name__, best[0], best[1],
+                         best[0] / best[1], aim))
+    return rows
+
+
+def print_bridge_table():
+    print("numpy.random.Generator over ours vs over numpy's, 10**6 values, ns per value")
+    print("%-18s %-11s %-8s %8s %8s %6s %5s" % ("call", "ours", "numpy", "ours", "numpy",
+                                                 "ratio", "aim"))
+    for label, a, b, ta, tb, r, aim in bridge_table():
+        print("%-18s %-11s %-8s %8.2f %8.2f %6.2f %5.1f %s" % (
+            label, a, b, ta, tb, r, aim, "" if r <= aim else "MISSED"))
+
+
+if __name__ == "__main__" and "--bridge" in sys.argv:
+    print_bridge_table()
+elif __name__ == "__main__" and "--generator" in sys.argv:
     print_generator_table()
 elif __name__ == "__main__":
     main()

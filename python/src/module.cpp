@@ -28,6 +28,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <typeinfo>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -462,15 +464,33 @@ void setStateOf(PyCoreRNG& h, py::handle s);
 // A generator object: the generator through its base, and its class's
 // description. I, its place in the list, gives each class a C++ type of its
 // own, which pybind11 needs to give it a Python class of its own.
+template <std::size_t I, class... G>
+auto typeAt(tarn_rng::GeneratorList<G...>) -> std::tuple_element_t<I, std::tuple<G...>>;
+
+// The generator class at place I of the list.
+template <std::size_t I>
+using GeneratorAt = decltype(typeAt<I>(tarn_rng::Generators{}));
+
 template <std::size_t I, class Base>
 class Gen final : public Base {
  public:
   explicit Gen(std::unique_ptr<tarn_rng::CoreRNG> made) : g(std::move(made)) {
     this->bitgen.state = this;
-    this->bitgen.next_uint64 = &nextUint64;
-    this->bitgen.next_uint32 = &nextUint32;
-    this->bitgen.next_double = &nextDouble;
-    this->bitgen.next_raw = &nextUint64;
+    // The class's own one-value call where the object is of the class
+    // itself, as every maker of the registry makes it; else the virtual
+    // randu, which any class honours.
+    const tarn_rng::CoreRNG& object = *g;
+    if (typeid(object) == typeid(Concrete)) {
+      this->bitgen.next_uint64 = &nextUint64;
+      this->bitgen.next_uint32 = &nextUint32;
+      this->bitgen.next_double = &nextDouble;
+      this->bitgen.next_raw = &nextUint64;
+    } else {
+      this->bitgen.next_uint64 = &nextUint64Virtual;
+      this->bitgen.next_uint32 = &nextUint32Virtual;
+      this->bitgen.next_double = &nextDoubleVirtual;
+      this->bitgen.next_raw = &nextUint64Virtual;
+    }
   }
 
   tarn_rng::CoreRNG& core() override { return *g; }
@@ -484,20 +504,31 @@ class Gen final : public Base {
   std::unique_ptr<tarn_rng::CoreRNG> g;
 
  private:
+  using Concrete = GeneratorAt<I>;
+
   // numpy's bitgen_t, on the library's word mapping: exactly the deviates
   // each value needs, so the generator is never ahead of what numpy used.
+  // Each value is the class's next(), inline here where the class allows:
+  // the same values and position as randu(&u, 1), without the virtual call.
   static Gen& self(void* st) { return *static_cast<Gen*>(st); }
-  static double nextDouble(void* st) {
+  static Concrete& concrete(void* st) { return static_cast<Concrete&>(*self(st).g); }
+  static double nextDouble(void* st) { return concrete(st).next(); }
+  static uint32_t nextUint32(void* st) { return tarn_rng::wordOf(concrete(st).next()); }
+  static uint64_t nextUint64(void* st) {
+    Concrete& c = concrete(st);
+    const uint64 high = tarn_rng::wordOf(c.next());
+    return (high << 32) | tarn_rng::wordOf(c.next());
+  }
+
+  static double nextDoubleVirtual(void* st) {
     double u;
     self(st).g->randu(&u, 1);
     return u;
   }
-  static uint32_t nextUint32(void* st) { return tarn_rng::wordOf(nextDouble(st)); }
-  // Two single draws rather than one of two: a single draw is the
-  // library's buffered path, the cheapest way to one value at a time.
-  static uint64_t nextUint64(void* st) {
-    const uint64 high = tarn_rng::wordOf(nextDouble(st));
-    return (high << 32) | tarn_rng::wordOf(nextDouble(st));
+  static uint32_t nextUint32Virtual(void* st) { return tarn_rng::wordOf(nextDoubleVirtual(st)); }
+  static uint64_t nextUint64Virtual(void* st) {
+    const uint64 high = tarn_rng::wordOf(nextDoubleVirtual(st));
+    return (high << 32) | tarn_rng::wordOf(nextDoubleVirtual(st));
   }
 };
 

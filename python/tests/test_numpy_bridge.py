@@ -124,3 +124,26 @@ def test_threads_share_one_generator_without_losing_draws(name):
     got = np.concatenate([np.concatenate(r) for r in results])
     assert np.array_equal(np.sort(got), np.sort(expected))
     assert g.get_state().tobytes() == ref.get_state().tobytes()
+
+
+@pytest.mark.parametrize("full_precision", [True, False])
+def test_bridge_draws_mixed_with_the_objects_own_keep_one_sequence(name, full_precision):
+    # numpy's draws read the values ahead of the position (the generators'
+    # arrays, buffered blocks and blocks computed ahead); the object's own
+    # randu, a saved State set back and a precision change must all see one
+    # position with them.
+    g = make(name, 5, 1, full_precision)
+    ref = make(name, 5, 1, full_precision)
+    gen = np.random.Generator(g)
+    saved = None
+    for step, k in enumerate((3, 250, 1, 700, 17, 64, 2, 901)):
+        assert np.array_equal(gen.random(k), ref.randu(k))
+        assert np.array_equal(g.randu(k % 5 + 1), ref.randu(k % 5 + 1))
+        if step == 2:
+            saved = g.get_state()
+        if step == 5:
+            g.set_state(saved)
+            ref.set_state(saved)
+        if step == 6:
+            g.full_precision = ref.full_precision = not full_precision
+        assert g.get_state().tobytes() == ref.get_state().tobytes()

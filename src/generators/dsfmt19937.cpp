@@ -238,6 +238,13 @@ void dsfmt19937::randu(double* out, uint64 n) {
   drawOpen(e, out, n);
 }
 
+double dsfmt19937::nextFromLibrary() {
+  static_assert(BLOCK == BLOCK_DOUBLES && INDEX == BLOCK_INDEX, "next() reads the block by these");
+  double u;
+  dsfmt19937::randu(&u, 1);
+  return u;
+}
+
 void dsfmt19937::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   uint32* e = alignedState->elem;

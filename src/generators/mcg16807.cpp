@@ -195,6 +195,11 @@ void mcg16807::randu(double* out, uint64 n) {
   current = fillUniform(current, out, n);
 }
 
+double mcg16807::next() {
+  current = step(current);
+  return toUniform(current);
+}
+
 void mcg16807::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   current = fillNormal(current, out, n);

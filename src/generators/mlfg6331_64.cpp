@@ -118,6 +118,14 @@ void mlfg6331_64::randu(double* out, uint64 n) {
   state.elem[LAG_INDEX] = newest;
 }
 
+double mlfg6331_64::next() {
+  uint64 newest = state.elem[LAG_INDEX];
+  double u;
+  kernel::portable::fill(state.elem, newest, &u, 1);
+  state.elem[LAG_INDEX] = newest;
+  return u;
+}
+
 void mlfg6331_64::getState(State& out) const { state.get(out); }
 
 errorID mlfg6331_64::setState(const State& in) {

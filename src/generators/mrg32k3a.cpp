@@ -18,6 +18,8 @@
 //            finishes the request and serves short ones. Same doubles.
 #include "tarn_rng/mrg32k3a.h"
 
+#include <algorithm>
+
 #include "support/mod_matrix.h"
 #include "support/simd.h"
 #include "generators/mrg32k3a_avx2.h"
@@ -89,10 +91,31 @@ void mrg32k3a::reset(uint32 seed) {
   storeTriple(x, position.startX());
   storeTriple(y, position.startY());
   substreamIndex = 0;
+  aheadNext = aheadEnd = 0;
 }
 
+// Values ahead are taken first; a single draw past them computes a new
+// block for the draws to come, any other request runs from the position.
 void mrg32k3a::randu(double* out, uint64 n) {
-  // Short requests (single draws above all) run the scalar loop directly.
+  if (n == 1) {
+    *out = next();
+    return;
+  }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mrg32k3a::randuGeneral(double* out, uint64 n) {
+  if (aheadNext < aheadEnd && aheadFull == fullPrecision) {
+    const uint32 take = static_cast<uint32>(std::min<uint64>(n, aheadEnd - aheadNext));
+    std::copy(ahead + aheadNext, ahead + aheadNext + take, out);
+    aheadNext += take;
+    out += take;
+    n -= take;
+  }
+  if (n == 0) return;
+  settle();
+  // Short requests run the scalar loop directly.
   if (n >= detail::LONG_FILL) {
     detail::clearUpperVectorState();
     kernels().fill(position.elem, out, n, fullPrecision);
@@ -101,7 +124,29 @@ void mrg32k3a::randu(double* out, uint64 n) {
   kernel::portable::fill(position.elem, out, n, fullPrecision);
 }
 
+void mrg32k3a::settle() {
+  if (aheadEnd == 0) return;
+  if (aheadNext == aheadEnd) {
+    std::copy(aheadEndWords, aheadEndWords + 6, position.elem);
+  } else if (aheadNext > 0) {
+    double drawn[AHEAD];
+    kernel::portable::fill(position.elem, drawn, aheadNext, aheadFull);
+  }
+  aheadNext = aheadEnd = 0;
+}
+
+double mrg32k3a::nextFromLibrary() {
+  settle();
+  std::copy(position.elem, position.elem + 6, aheadEndWords);
+  kernels().fill(aheadEndWords, ahead, AHEAD, fullPrecision);
+  aheadFull = fullPrecision;
+  aheadEnd = AHEAD;
+  aheadNext = 1;
+  return ahead[0];
+}
+
 errorID mrg32k3a::advance(uint64 n) {
+  settle();
   // Two steps per deviate: A^(2n) is applied as the powers 2^(j+1) for the set
   // bits j of n, so the step count never has to fit in 64 bits.
   const int shift = fullPrecision ? 1 : 0;
@@ -114,6 +159,7 @@ errorID mrg32k3a::advance(uint64 n) {
 
 errorID mrg32k3a::jumpToSubstream(uint64 k) {
   if (k > getNumSubstreams() - 1) return invalidSubstream;
+  aheadNext = aheadEnd = 0;
   // The stored index is not validated, so the distance may need every bit of
   // a 64-bit word; the tables cover them all.
   const uint64 from = substreamIndex;
@@ -139,7 +185,18 @@ uint64 mrg32k3a::getNumSubstreams() const { return NUM_SUBSTREAMS; }
 uint64 mrg32k3a::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
 uint64 mrg32k3a::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
-void mrg32k3a::getState(State& out) const { position.get(out); }
+// The position of the next value: the block's start moved on by the values
+// taken from it.
+void mrg32k3a::getState(State& out) const {
+  position.get(out);
+  if (aheadEnd == 0 || aheadNext == 0) return;
+  if (aheadNext == aheadEnd) {
+    std::copy(aheadEndWords, aheadEndWords + 6, out.elem);
+    return;
+  }
+  double drawn[AHEAD];
+  kernel::portable::fill(out.elem, drawn, aheadNext, aheadFull);
+}
 
 errorID mrg32k3a::setState(const State& in) {
   if (!validTriple(in.x(), M1) || !validTriple(in.y(), M2) ||
@@ -147,6 +204,7 @@ errorID mrg32k3a::setState(const State& in) {
     return invalidState;
   }
   position = in;
+  aheadNext = aheadEnd = 0;
   return noError;
 }
 

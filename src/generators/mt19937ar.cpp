@@ -36,7 +36,6 @@ namespace {
 
 using detail::mt::M;
 using detail::mt::N;
-using detail::mt::temper;
 using detail::mt::toUniform53;
 using detail::mt::UPPER_MASK;
 using detail::LONG_FILL;
@@ -72,7 +71,7 @@ struct Twister {
 
   uint32 nextWord() {
     if (pos >= N) regenerate();
-    return temper(w[pos++]);
+    return detail::mt::temper(w[pos++]);
   }
 
   void uniforms(bool fullPrecision, double* out, uint64 n);
@@ -278,7 +277,7 @@ void mt19937ar::regenerate() {
 
 inline uint32 mt19937ar::nextWord() {
   if (state.position() >= N) regenerate();
-  return temper(state.elem[state.position()++]);
+  return detail::mt::temper(state.elem[state.position()++]);
 }
 
 void mt19937ar::randu(double* out, uint64 n) {
@@ -288,12 +287,12 @@ void mt19937ar::randu(double* out, uint64 n) {
     uint32& pos = state.position();
     const uint32* w = state.words();
     if (!fullPrecision && pos < N) {
-      out[0] = detail::mt::toUniform32(temper(w[pos]));
+      out[0] = detail::mt::toUniform32(detail::mt::temper(w[pos]));
       ++pos;
       return;
     }
     if (fullPrecision && pos + 2 <= N) {
-      const double u = toUniform53(temper(w[pos]), temper(w[pos + 1]));
+      const double u = toUniform53(detail::mt::temper(w[pos]), detail::mt::temper(w[pos + 1]));
       if (u != 0.0) {
         out[0] = u;
         pos += 2;
@@ -301,10 +300,21 @@ void mt19937ar::randu(double* out, uint64 n) {
       }
     }
   }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mt19937ar::randuGeneral(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Twister twister{state.words(), state.position()};
   twister.uniforms(fullPrecision, out, n);
   state.position() = twister.pos;
+}
+
+double mt19937ar::nextFromLibrary() {
+  double u;
+  mt19937ar::randu(&u, 1);
+  return u;
 }
 
 void mt19937ar::randn(double* out, uint64 n) {

@@ -14,6 +14,8 @@
 //   State:   k0, k1, c0, c1, c2, c3, pendingHalf.
 #include "tarn_rng/philox4x32.h"
 
+#include <algorithm>
+
 #include "support/block_buffer.h"
 #include "support/counter.h"
 #include "support/simd.h"
@@ -55,6 +57,7 @@ void philox4x32::startCounter() {
   counter[2] = s + 2 + static_cast<uint32>(substreamIndex);
   counter[3] = s + 3 + static_cast<uint32>(substreamIndex >> 32);
   pendingHalf = 0;
+  syncCursor();
 }
 
 void philox4x32::reset(uint32 newSeed) {
@@ -65,7 +68,11 @@ void philox4x32::reset(uint32 newSeed) {
 }
 
 void philox4x32::randu(double* out, uint64 n) {
-  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, pendingHalf, out)) return;
+  if (n == 1 && cursor < cursorEnd) {
+    *out = buffer.values[cursor++];
+    return;
+  }
+  settle();
   // A long run of blocks clears the caller's upper vector state first (see
   // support/simd.h), so that the portable loop runs at full speed. Here,
   // in drawBuffered's out-of-line frame, a single draw the buffer serves
@@ -75,18 +82,43 @@ void philox4x32::randu(double* out, uint64 n) {
                          if (2 * blocks >= detail::LONG_FILL) detail::clearUpperVectorState();
                          kernels().fill(key, c, to, blocks);
                        });
+  syncCursor();
+}
+
+void philox4x32::settle() {
+  if (cursorEnd == 0) return;
+  std::copy(buffer.counter, buffer.counter + 4, counter);
+  detail::addToCounter(counter, cursor / 2);
+  pendingHalf = cursor % 2;
+}
+
+void philox4x32::syncCursor() {
+  const uint64 i = detail::bufferOffset(buffer, key, counter);
+  if (i < buffer.blocks) {
+    cursor = static_cast<uint32>(2 * i + pendingHalf);
+    cursorEnd = static_cast<uint32>(2 * buffer.blocks);
+  } else {
+    cursor = cursorEnd = 0;
+  }
+}
+
+double philox4x32::nextFromLibrary() {
+  double u;
+  philox4x32::randu(&u, 1);
+  return u;
 }
 
 // The position 2 * counter + pendingHalf moves on by n. With f the pending
 // half, the remaining n - f doubles are whole blocks plus possibly one half;
 // a pending half completes its block, hence the extra f.
 errorID philox4x32::advance(uint64 n) {
+  settle();
   if (n == 0) return noError;
   const uint64 f = pendingHalf;
   const uint64 m = n - f;
   pendingHalf = static_cast<uint32>(m & 1);
   detail::addToCounter(counter, (m >> 1) + f);
-  return noError;
+  return synced();
 }
 
 errorID philox4x32::jumpToSubstream(uint64 k) {
@@ -102,6 +134,13 @@ uint64 philox4x32::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
 uint64 philox4x32::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void philox4x32::getState(State& out) const {
+  uint32 counter[4] = {this->counter[0], this->counter[1], this->counter[2], this->counter[3]};
+  uint32 pendingHalf = this->pendingHalf;
+  if (cursorEnd > 0) {
+    std::copy(buffer.counter, buffer.counter + 4, counter);
+    detail::addToCounter(counter, cursor / 2);
+    pendingHalf = cursor % 2;
+  }
   out.elem[0] = key[0];
   out.elem[1] = key[1];
   for (int i = 0; i < 4; ++i) out.elem[2 + i] = counter[i];
@@ -118,7 +157,7 @@ errorID philox4x32::setState(const State& in) {
   key[1] = s.elem[1];
   for (int i = 0; i < 4; ++i) counter[i] = s.elem[2 + i];
   pendingHalf = s.elem[6] & 1u;
-  return noError;
+  return synced();
 }
 
 }  // namespace tarn_rng

@@ -171,6 +171,12 @@ void shr3cong::randu(double* out, uint64 n) {
   kernel::portable::fill(words, out, n);
 }
 
+double shr3cong::next() {
+  double u;
+  words = fillUniform(words, &u, 1);
+  return u;
+}
+
 void shr3cong::randn(double* out, uint64 n) {
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Words w(words);

@@ -133,6 +133,12 @@ void swb2712::randu(double* out, uint64 n) {
   fill(out, n);
 }
 
+double swb2712::next() {
+  double u;
+  swb2712::randu(&u, 1);
+  return u;
+}
+
 void swb2712::State::get(State& dest) const { dest = *this; }
 void swb2712::State::set(const State& src) { *this = src; }
 

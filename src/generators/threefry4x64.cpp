@@ -8,7 +8,7 @@
 //   Output:  block (o0, o1, o2, o3) gives four doubles, from z = o >> 11:
 //            u = z c + c, c = 2^-53 - 2^-106.
 //   Position 4 * counter + usedWords doubles. Small requests and the ends
-//   of large ones are served from a buffer of up to 8 consecutive blocks'
+//   of large ones are served from a buffer of up to 24 consecutive blocks'
 //   doubles, tagged with their key and counter; it is no part of the
 //   position and never shows in the State.
 //   State:   k0..k3 then c0..c3, each as high half, low half; usedWords.
@@ -18,6 +18,8 @@
 //            blocks in four vectors of eight); all give the same doubles,
 //            and a group that would carry out of c0 takes the portable loop.
 #include "tarn_rng/threefry4x64.h"
+
+#include <algorithm>
 
 #include "support/block_buffer.h"
 #include "support/counter.h"
@@ -60,6 +62,7 @@ void threefry4x64::startCounter() {
   counter[2] = pack(s + 5, s + 4) + substreamIndex;
   counter[3] = pack(s + 7, s + 6);
   usedWords = 0;
+  syncCursor();
 }
 
 void threefry4x64::reset(uint32 newSeed) {
@@ -70,26 +73,55 @@ void threefry4x64::reset(uint32 newSeed) {
 }
 
 void threefry4x64::randu(double* out, uint64 n) {
-  if (n == 1 && detail::drawOneBuffered(buffer, key, counter, usedWords, out)) return;
+  if (n == 1 && cursor < cursorEnd) {
+    *out = buffer.values[cursor++];
+    return;
+  }
+  settle();
   detail::clearUpperVectorState();
   detail::drawBuffered(buffer, key, counter, usedWords, out, n,
                        [this](uint64 (&c)[4], double* to, uint64 blocks) {
                          kernels().fill(key, c, to, blocks);
                        });
+  syncCursor();
+}
+
+void threefry4x64::settle() {
+  if (cursorEnd == 0) return;
+  std::copy(buffer.counter, buffer.counter + 4, counter);
+  detail::addToCounter(counter, cursor / 4);
+  usedWords = cursor % 4;
+}
+
+void threefry4x64::syncCursor() {
+  const uint64 i = detail::bufferOffset(buffer, key, counter);
+  if (i < buffer.blocks) {
+    cursor = static_cast<uint32>(4 * i + usedWords);
+    cursorEnd = static_cast<uint32>(4 * buffer.blocks);
+  } else {
+    cursor = cursorEnd = 0;
+  }
+}
+
+double threefry4x64::nextFromLibrary() {
+  double u;
+  threefry4x64::randu(&u, 1);
+  return u;
 }
 
 // The position 4 * counter + usedWords moves on by n: the g doubles left in
 // the current block complete it, and the rest is whole blocks plus a part.
 errorID threefry4x64::advance(uint64 n) {
+  settle();
   if (n == 0) return noError;
   const uint64 g = 4 - usedWords;
   if (n < g) {
     usedWords += static_cast<uint32>(n);
-    return noError;
+    return synced();
   }
   detail::addToCounter(counter, ((n - g) >> 2) + 1);
   usedWords = static_cast<uint32>((n - g) & 3);
-  return noError;
+  return synced();
 }
 
 errorID threefry4x64::jumpToSubstream(uint64 k) {
@@ -105,6 +137,13 @@ uint64 threefry4x64::getLog2StreamLen() const { return LOG2_STREAM_LEN; }
 uint64 threefry4x64::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 
 void threefry4x64::getState(State& out) const {
+  uint64 counter[4] = {this->counter[0], this->counter[1], this->counter[2], this->counter[3]};
+  uint32 usedWords = this->usedWords;
+  if (cursorEnd > 0) {
+    std::copy(buffer.counter, buffer.counter + 4, counter);
+    detail::addToCounter(counter, cursor / 4);
+    usedWords = cursor % 4;
+  }
   for (int i = 0; i < 4; ++i) {
     out.elem[2 * i] = static_cast<uint32>(key[i] >> 32);
     out.elem[2 * i + 1] = static_cast<uint32>(key[i]);
@@ -125,7 +164,7 @@ errorID threefry4x64::setState(const State& in) {
     counter[i] = pack(s.elem[8 + 2 * i], s.elem[8 + 2 * i + 1]);
   }
   usedWords = s.elem[16] & 3u;
-  return noError;
+  return synced();
 }
 
 }  // namespace tarn_rng
