@@ -173,7 +173,7 @@ void shr3cong::randu(double* out, uint64 n) {
 
 double shr3cong::next() {
   double u;
-  words = fillUniform(words, &u, 1);
+  kernel::portable::fill(words, &u, 1);
   return u;
 }
 
