@@ -101,7 +101,7 @@ tarn_rgeom <- function(gen, n, prob) draw(gen, "geometric", n, prob) - 1L
 # division.
 tarn_rnbinom <- function(gen, n, size, prob, mu) {
   if (!missing(mu)) {
-    if (!missing(prob)) stop("'prob' and 'mu' both specified")
+    if (!missing(prob)) stop("give 'prob' or 'mu', not both")
     prob <- size / (size + mu)
   }
   draw(gen, "negativeBinomial", n, size, prob)
