@@ -63,15 +63,6 @@ uint64 pickCount(FuzzInput& in) {
   return k < 200 ? in.u16() : in.u64();
 }
 
-std::size_t widthOf(SampleType t) {
-  switch (t) {
-    case SampleType::float64: return sizeof(double);
-    case SampleType::float32: return sizeof(float);
-    case SampleType::uint64: return sizeof(uint64);
-    case SampleType::uint8: return 1;
-  }
-  return 0;
-}
 
 // Value i of a buffer as a double or a count.
 double realAt(const SamplerInfo& s, const std::vector<unsigned char>& b, std::size_t i) {
@@ -179,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::size_t n = in.u16() % (MAX_VALUES + 1);
   const std::size_t first = n == 0 ? 0 : in.u16() % (n + 1);
-  const std::size_t width = widthOf(s.type);
+  const std::size_t width = tarn_rng::valueSize(s.type);
 
   std::unique_ptr<CoreRNG> g = create(name, seed);
   std::unique_ptr<CoreRNG> twin = create(name, seed);

@@ -14,6 +14,14 @@ namespace tarn_rng {
 // What a sampler writes: double, float, uint64 or uint8 (0/1) values.
 enum class SampleType { float64, float32, uint64, uint8 };
 
+// The bytes of one value of that type.
+inline constexpr std::size_t valueSize(SampleType t) {
+  return t == SampleType::float64 ? sizeof(double)
+         : t == SampleType::float32 ? sizeof(float)
+         : t == SampleType::uint64  ? sizeof(uint64)
+                                    : 1;
+}
+
 // A parameter is a real (double) or a count (uint64).
 enum class ParamKind { real, count };
 

@@ -64,15 +64,6 @@ void run(std::size_t n, Work work) {
 
 void* dataOf(py::array& a) { return a.mutable_data(); }
 
-std::size_t widthOf(tarn_rng::SampleType t) {
-  switch (t) {
-    case tarn_rng::SampleType::float64: return sizeof(double);
-    case tarn_rng::SampleType::float32: return sizeof(float);
-    case tarn_rng::SampleType::uint64: return sizeof(uint64);
-    case tarn_rng::SampleType::uint8: return 1;
-  }
-  return 0;
-}
 
 // The parameters of value i: element i of each array, or its only one.
 struct Params {
@@ -118,7 +109,7 @@ bool fillSampler(py::object g, CoreOf coreOf, const std::string& name, py::array
                  py::tuple params) {
   const tarn_rng::SamplerInfo& s = samplerNamed(name);
   if (params.size() != s.paramCount) throw py::value_error(name + ": wrong parameter count");
-  if (static_cast<std::size_t>(out.itemsize()) != widthOf(s.type) ||
+  if (static_cast<std::size_t>(out.itemsize()) != tarn_rng::valueSize(s.type) ||
       !(out.flags() & py::array::c_style)) {
     throw py::value_error(name + ": out must be C-contiguous of the sampler's type");
   }
@@ -140,7 +131,7 @@ bool fillSampler(py::object g, CoreOf coreOf, const std::string& name, py::array
   Held held(g);
   if (!allValid(s, core, p, n)) return false;
   unsigned char* base = static_cast<unsigned char*>(dataOf(out));
-  const std::size_t width = widthOf(s.type);
+  const std::size_t width = tarn_rng::valueSize(s.type);
   bool ok = true;
   run(n, [&] {
     tarn_rng::ParamValue v[tarn_rng::SamplerInfo::MAX_PARAMS];
@@ -369,7 +360,7 @@ void registerSamplers(py::module_& m, CoreOf coreOf) {
     if (!(out.flags() & py::array::c_style) || !out.writeable()) {
       throw py::value_error("out must be a writeable C-contiguous array");
     }
-    if (static_cast<std::size_t>(out.itemsize()) != widthOf(tarn_rng::planType(p))) {
+    if (static_cast<std::size_t>(out.itemsize()) != tarn_rng::valueSize(tarn_rng::planType(p))) {
       throw py::value_error(std::string("out must be of dtype ") + typeName(tarn_rng::planType(p)));
     }
     const uint64 count = static_cast<uint64>(out.size());

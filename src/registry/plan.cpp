@@ -22,15 +22,6 @@ constexpr uint64 MAX_UINT64 = ~uint64{0};
 // Values drawn to be thrown away go through a buffer of this many.
 constexpr uint64 DISCARD_CHUNK = 4096;
 
-std::size_t widthOf(SampleType t) {
-  switch (t) {
-    case SampleType::float64: return sizeof(double);
-    case SampleType::float32: return sizeof(float);
-    case SampleType::uint64: return sizeof(uint64);
-    case SampleType::uint8: return 1;
-  }
-  return 0;
-}
 
 // A plan checked once: the generator it starts from and its sampler (null
 // for "randu").
@@ -84,7 +75,7 @@ bool blocksExist(const Plan& p, const Prepared& prep, uint64 first, uint64 count
 // buffer thrown away).
 errorID draw(const Plan& p, const Prepared& prep, CoreRNG& g, unsigned char* out, uint64 n) {
   if (out != nullptr) return prep.sampler->fill(g, p.params.data(), out, n);
-  std::vector<unsigned char> scratch(std::min(n, DISCARD_CHUNK) * widthOf(prep.type));
+  std::vector<unsigned char> scratch(std::min(n, DISCARD_CHUNK) * tarn_rng::valueSize(prep.type));
   for (uint64 done = 0; done < n;) {
     const uint64 m = std::min(n - done, DISCARD_CHUNK);
     const errorID e = prep.sampler->fill(g, p.params.data(), scratch.data(), m);
@@ -105,7 +96,7 @@ errorID fillChecked(const Plan& p, const Prepared& prep, uint64 first, uint64 co
     g->randu(reinterpret_cast<double*>(out), count);
     return noError;
   }
-  const std::size_t width = widthOf(prep.type);
+  const std::size_t width = tarn_rng::valueSize(prep.type);
   const uint64 lastIndex = first + (count - 1);
   uint64 written = 0;
   for (uint64 j = first / p.block; j <= lastIndex / p.block; ++j) {
@@ -138,7 +129,7 @@ errorID parallelAny(const Plan& p, uint64 first, uint64 count, void* out, Sample
   if (count == 0) return noError;
   if (out == nullptr) return invalidArgument;
   unsigned char* bytes = static_cast<unsigned char*>(out);
-  const std::size_t width = widthOf(prep.type);
+  const std::size_t width = tarn_rng::valueSize(prep.type);
 
   // The pieces: runs of whole blocks (of deviates for "randu"), as even as
   // the blocks allow, the first and last cut to the range.

@@ -178,15 +178,6 @@ std::vector<Case> samplerCases() {
   return cases;
 }
 
-std::size_t widthOf(SampleType t) {
-  switch (t) {
-    case SampleType::float64: return sizeof(double);
-    case SampleType::float32: return sizeof(float);
-    case SampleType::uint64: return sizeof(uint64);
-    case SampleType::uint8: return 1;
-  }
-  return 0;
-}
 
 // Every sampler on a generator whose deviates can be 0.0 (mrg32k3a) and on
 // one whose deviates are the finest (mlfg6331_64); a refused set prints as
@@ -208,7 +199,7 @@ void samplerFingerprints() {
         continue;
       }
       const auto g = create(gen, 2026, 5);
-      std::vector<unsigned char> out(20001 * widthOf(s->type));
+      std::vector<unsigned char> out(20001 * tarn_rng::valueSize(s->type));
       const errorID e = s->fill(*g, c.params.data(), out.data(), 20001);
       std::printf("%s %s", gen, c.sampler);
       for (const ParamValue& p : c.params) std::printf(" %a/%" PRIu64, p.real, p.count);

@@ -26,15 +26,6 @@ bool parseCount(const char* text, tarn_rng::uint64& value) {
   return true;
 }
 
-std::size_t sizeOf(tarn_rng::SampleType t) {
-  switch (t) {
-    case tarn_rng::SampleType::float64: return sizeof(double);
-    case tarn_rng::SampleType::float32: return sizeof(float);
-    case tarn_rng::SampleType::uint64: return sizeof(tarn_rng::uint64);
-    case tarn_rng::SampleType::uint8: return 1;
-  }
-  return 0;
-}
 
 // The functions outside the name list, for the hosts' tests:
 //   @uniformInts N            COUNT values of uniformInt(g, N)
@@ -169,7 +160,7 @@ int main(int argc, char** argv) {
     }
   }
   // In pieces of a fixed size: a split request gives what one call gives.
-  const std::size_t width = sizeOf(s->type);
+  const std::size_t width = tarn_rng::valueSize(s->type);
   const tarn_rng::uint64 piece = 1 << 16;
   std::vector<unsigned char> buffer(piece * width);
   for (tarn_rng::uint64 done = 0; done < count;) {
