@@ -33,6 +33,8 @@ class CMakeBuild(build_ext):
              "-DBUILD_TESTING=OFF", "-DTARN_RNG_BUILD_EXAMPLES=OFF",
              "-DTARN_RNG_BUILD_TOOLS=OFF", "-DTARN_RNG_INSTALL=OFF",
              "-DTARN_RNG_BUILD_PYTHON=ON",
+             # The Fortran module and the GSL types are no part of the wheel.
+             "-DTARN_RNG_BUILD_FORTRAN=OFF", "-DTARN_RNG_BUILD_GSL=OFF",
              f"-DPython3_EXECUTABLE={sys.executable}"],
             check=True)
         subprocess.run(["cmake", "--build", str(build), "--target", "tarn_rng_python"], check=True)

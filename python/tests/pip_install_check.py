@@ -19,7 +19,7 @@ env = dict(os.environ, PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1",
 # Build in a copy of the package so the checkout gets no build/ or egg-info.
 tree = work / "src"
 shutil.copytree(source, tree / "python", ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__"))
-for part in ("CMakeLists.txt", "cmake", "include", "src", "tools", "examples"):
+for part in ("CMakeLists.txt", "cmake", "include", "src", "tools", "examples", "fortran", "gsl"):
     origin = source.parent / part
     if origin.is_dir():
         shutil.copytree(origin, tree / part)
