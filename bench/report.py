@@ -433,6 +433,9 @@ def markdown(run, args):
     single = open_section(args.markdown, "One value at a time")
     bridge = open_section(args.markdown, "Through numpy's Generator")
     dists = open_section(args.markdown, "Distributions")
+    # Sections measured by programs of their own, kept as they stand.
+    kept = "".join(f"\n## {title}\n{text}" for title in ("The last fills", "Plans of whole arrays")
+                   if (text := open_section(args.markdown, title)))
     out = f"""# Benchmark figures
 
 Written by `scripts/bench` from one run: a Release build (`build/bench`),
@@ -505,7 +508,7 @@ jumps and the draws they are set beside (the `mlfg6331_64` ones time a fill
 of 10⁴ values right after every jump):
 
 {jumps_table(run)}
-"""
+{kept}"""
     return out
 
 
