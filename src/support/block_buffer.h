@@ -32,21 +32,6 @@ inline std::uint64_t bufferOffset(const BlockBuffer<Word, K, P, B>& b, const Wor
   return static_cast<std::uint64_t>(counter[0] - b.counter[0]);
 }
 
-// One double, when the buffer holds the block at counter: the fast single
-// draw. False, with nothing changed, when it does not.
-template <class Word, std::size_t K, std::size_t P, std::size_t B>
-inline bool drawOneBuffered(const BlockBuffer<Word, K, P, B>& b, const Word (&key)[K],
-                            Word (&counter)[4], std::uint32_t& used, double* out) {
-  const std::uint64_t i = bufferOffset(b, key, counter);
-  if (i >= b.blocks) return false;
-  *out = b.values[P * i + used];
-  if (++used == P) {
-    used = 0;
-    incrementCounter(counter);
-  }
-  return true;
-}
-
 // n doubles from the position; fill(c, out, blocks) writes the doubles of
 // blocks consecutive blocks from counter c under the generator's key and
 // moves c past them. Out of line, so that a single draw the buffer serves
