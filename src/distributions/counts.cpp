@@ -227,7 +227,9 @@ class PoissonPtrs {
       if (us < 0.013 && v > us) continue;
       const uint64 k = addOffset(m_, j);
       const double pmf = memo_.get(j, [&] { return samplerExp(logPmf(k, j)); });
-      if (v * invAlpha_ / (a_ / (us * us) + b_) <= pmf) return k;
+      // V invAlpha / (a / us^2 + b) <= P, multiplied through by us^2 > 0.
+      const double us2 = us * us;
+      if ((v * invAlpha_) * us2 <= pmf * (a_ + b_ * us2)) return k;
     }
   }
 
@@ -355,8 +357,9 @@ class BinomialBtrs {
       const double j = std::floor((2.0 * a_ / us + b_) * u + cOffset_);
       if (!(j >= -md_ && j <= upper_ && std::fabs(j) <= OFFSET_LIMIT)) continue;
       const uint64 k = addOffset(m_, j);
-      v = v * alpha_ / (a_ / (us * us) + b_);
-      if (v <= memo_.get(j, [&] { return ratio(k, j); })) return k;
+      // v alpha / (a / us^2 + b) <= R(k), multiplied through by us^2 > 0.
+      const double us2 = us * us;
+      if ((v * alpha_) * us2 <= memo_.get(j, [&] { return ratio(k, j); }) * (a_ + b_ * us2)) return k;
     }
   }
 
