@@ -37,6 +37,7 @@
 
 #include "distributions/categories_sampling.h"
 #include "distributions/deviate_source.h"
+#include "distributions/uniform_int.h"
 #include "support/double_bits.h"
 #include "support/sampler_math.h"
 #include "tarn_rng/bits.h"
@@ -329,38 +330,9 @@ namespace {
 
 // uniformInt(g, n) for n in 1..2^64-1, word for word, on words read through
 // a DeviateSource so that a run of them costs no call per word.
-uint32 wordFrom(detail::DeviateSource& source) { return wordOf(source.uniform()); }
-
-// The 128-bit product a * b as (high, low) halves, from 32-bit pieces.
-void multiply(uint64 a, uint64 b, uint64& high, uint64& low) {
-  const uint64 a0 = a & 0xFFFFFFFF, a1 = a >> 32;
-  const uint64 b0 = b & 0xFFFFFFFF, b1 = b >> 32;
-  const uint64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const uint64 middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
-  low = (middle << 32) | (p00 & 0xFFFFFFFF);
-  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-}
-
 uint64 uniformBelow(detail::DeviateSource& source, uint64 n) {
-  if (n <= (uint64{1} << 32)) {
-    uint64 x = wordFrom(source) * n;
-    if (static_cast<uint32>(x) < n) {
-      const uint64 t = ((uint64{1} << 32) - n) % n;
-      while (static_cast<uint32>(x) < t) x = wordFrom(source) * n;
-    }
-    return x >> 32;
-  }
-  const auto word64 = [&source] {
-    const uint64 high = wordFrom(source);
-    return (high << 32) | wordFrom(source);
-  };
-  uint64 high, low;
-  multiply(word64(), n, high, low);
-  if (low < n) {
-    const uint64 t = (0 - n) % n;
-    while (low < t) multiply(word64(), n, high, low);
-  }
-  return high;
+  detail::SourceWords words{source};
+  return detail::uniformIntOf(words, n);
 }
 
 }  // namespace
