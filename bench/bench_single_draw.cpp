@@ -77,6 +77,37 @@ void words(benchmark::State& state, bool fullPrecision) {
   setPerValue(state, LOOP);
 }
 
+// The least a value read one at a time can cost here: a double taken from
+// an array whose position lives in the object, stored after every value
+// and read back for the next (an out-of-line refill on the loop's path
+// keeps a compiler from holding it in a register), as in every next().
+struct ArrayOfValues {
+  static constexpr tarn_rng::uint32 SIZE = 512;
+  tarn_rng::uint32 position = SIZE;
+  double values[SIZE] = {};
+
+  double next() {
+    if (position < SIZE) return values[position++];
+    return refill();
+  }
+  [[gnu::noinline]] double refill() {
+    position = 1;
+    benchmark::DoNotOptimize(values);
+    return values[0];
+  }
+};
+
+void floorOfNext(benchmark::State& state) {
+  ArrayOfValues a;
+  for (auto _ : state) {
+    tarn_rng::uint32 folded = 0;
+    for (std::size_t i = 0; i < LOOP; ++i) folded ^= tarn_rng::wordOf(a.next());
+    benchmark::DoNotOptimize(folded);
+  }
+  setPerValue(state, LOOP);
+}
+BENCHMARK(floorOfNext)->Name("array of values/bits");
+
 [[maybe_unused]] const bool registered = [] {
   tarn_rng::forEachGenerator([](auto tag) {
     using G = typename decltype(tag)::type;

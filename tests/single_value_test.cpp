@@ -55,7 +55,7 @@ template <class... G>
 using AllGenerators = decltype(typesOf(tarn_rng::Generators{}));
 TYPED_TEST_SUITE(SingleValue, AllGenerators, GeneratorName);
 
-enum class Move { next, words, request, precision, saveState, rewind, copy, advance, jump, reset };
+enum class Move { next, words, request, normals, precision, saveState, rewind, copy, advance, jump, reset };
 
 // The moves of one script step, the reference's plain requests beside them.
 template <class G>
@@ -77,6 +77,18 @@ struct Pair {
     EXPECT_EQ(bitsOf(got), bitsOf(want));
   }
 
+  // Normals, for the classes that draw their own: they read the generator
+  // where next() left it and leave it where the plain requests would.
+  void normals(std::size_t n) {
+    if constexpr (std::is_base_of_v<CoreNormalRNG, G>) {
+      std::vector<double> got(n);
+      std::vector<double> want(n);
+      fast.randn(got.data(), n);
+      plain.randn(want.data(), n);
+      EXPECT_EQ(bitsOf(got), bitsOf(want));
+    }
+  }
+
   void words(std::size_t n) {
     bits<G> b(fast);
     for (std::size_t i = 0; i < n; ++i) {
@@ -90,7 +102,7 @@ struct Pair {
 TYPED_TEST(SingleValue, ScriptOfMovesGivesThePlainRequestsValuesAndStates) {
   using G = TypeParam;
   const Move moves[] = {Move::next,      Move::next,   Move::next,    Move::words,
-                        Move::request,   Move::request, Move::precision, Move::saveState,
+                        Move::request,   Move::request, Move::normals, Move::precision, Move::saveState,
                         Move::rewind,    Move::copy,   Move::advance, Move::jump,
                         Move::reset};
   for (bool full : {true, false}) {
@@ -108,6 +120,9 @@ TYPED_TEST(SingleValue, ScriptOfMovesGivesThePlainRequestsValuesAndStates) {
           break;
         case Move::words:
           p.words(n);
+          break;
+        case Move::normals:
+          p.normals(n);
           break;
         case Move::precision: {
           const bool value = !p.fast.getFullPrecision();
