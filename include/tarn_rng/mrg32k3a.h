@@ -6,6 +6,7 @@
 #define TARN_RNG_MRG32K3A_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/values_ahead.h"
 
 namespace tarn_rng {
 
@@ -82,7 +83,7 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   // which computes the next block. The block is no part of the position:
   // getState still reports the position of the next value.
   double next() {
-    if (aheadNext < aheadEnd && aheadFull == fullPrecision) return ahead[aheadNext++];
+    if (ahead.ready(fullPrecision)) return ahead.take();
     return nextFromLibrary();
   }
 
@@ -106,17 +107,13 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
 
  private:
   // elem[0..5] the position, elem[6..11] the start of the substream; while
-  // values are ahead (aheadEnd > 0), elem[0..5] is the position of ahead[0]
-  // and the generator's position is aheadNext values further.
+  // values are ahead, elem[0..5] is the position of the first of them.
   State position;
   uint32 seed;  // of the last reset
 
-  static constexpr uint32 AHEAD = 192;  // whole vector blocks in either format
-  double ahead[AHEAD] = {};
-  uint32 aheadNext = 0;
-  uint32 aheadEnd = 0;
-  bool aheadFull = true;      // the format of the values ahead
-  uint32 aheadEndWords[6] = {};// x0 x1 x2 y0 y1 y2 after ahead[aheadEnd - 1]
+  // Whole vector blocks in either format.
+  detail::ValuesAhead<192> ahead;
+  uint32 aheadEndWords[6] = {};  // x0 x1 x2 y0 y1 y2 after the last value ahead
 
   // randu but for a single draw.
   void randuGeneral(double* out, uint64 n);

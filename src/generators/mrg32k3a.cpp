@@ -91,7 +91,7 @@ void mrg32k3a::reset(uint32 seed) {
   storeTriple(x, position.startX());
   storeTriple(y, position.startY());
   substreamIndex = 0;
-  aheadNext = aheadEnd = 0;
+  ahead.drop();
 }
 
 // Values ahead are taken first; a single draw past them computes a new
@@ -106,10 +106,10 @@ void mrg32k3a::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void mrg32k3a::randuGeneral(double* out, uint64 n) {
-  if (aheadNext < aheadEnd && aheadFull == fullPrecision) {
-    const uint32 take = static_cast<uint32>(std::min<uint64>(n, aheadEnd - aheadNext));
-    std::copy(ahead + aheadNext, ahead + aheadNext + take, out);
-    aheadNext += take;
+  if (ahead.ready(fullPrecision)) {
+    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
+    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
+    ahead.nextIndex += take;
     out += take;
     n -= take;
   }
@@ -125,24 +125,22 @@ void mrg32k3a::randu(double* out, uint64 n) {
 }
 
 void mrg32k3a::settle() {
-  if (aheadEnd == 0) return;
-  if (aheadNext == aheadEnd) {
+  if (!ahead.any()) return;
+  if (ahead.taken() == ahead.end) {
     std::copy(aheadEndWords, aheadEndWords + 6, position.elem);
-  } else if (aheadNext > 0) {
-    double drawn[AHEAD];
-    kernel::portable::fill(position.elem, drawn, aheadNext, aheadFull);
+  } else if (ahead.taken() > 0) {
+    double drawn[ahead.CAPACITY];
+    kernel::portable::fill(position.elem, drawn, ahead.taken(), ahead.full);
   }
-  aheadNext = aheadEnd = 0;
+  ahead.drop();
 }
 
 double mrg32k3a::nextFromLibrary() {
   settle();
   std::copy(position.elem, position.elem + 6, aheadEndWords);
-  kernels().fill(aheadEndWords, ahead, AHEAD, fullPrecision);
-  aheadFull = fullPrecision;
-  aheadEnd = AHEAD;
-  aheadNext = 1;
-  return ahead[0];
+  kernels().fill(aheadEndWords, ahead.values, ahead.CAPACITY, fullPrecision);
+  ahead.filled(ahead.CAPACITY, fullPrecision);
+  return ahead.values[0];
 }
 
 errorID mrg32k3a::advance(uint64 n) {
@@ -159,7 +157,7 @@ errorID mrg32k3a::advance(uint64 n) {
 
 errorID mrg32k3a::jumpToSubstream(uint64 k) {
   if (k > getNumSubstreams() - 1) return invalidSubstream;
-  aheadNext = aheadEnd = 0;
+  ahead.drop();
   // The stored index is not validated, so the distance may need every bit of
   // a 64-bit word; the tables cover them all.
   const uint64 from = substreamIndex;
@@ -189,13 +187,13 @@ uint64 mrg32k3a::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 // taken from it.
 void mrg32k3a::getState(State& out) const {
   position.get(out);
-  if (aheadEnd == 0 || aheadNext == 0) return;
-  if (aheadNext == aheadEnd) {
+  if (ahead.taken() == 0) return;
+  if (ahead.taken() == ahead.end) {
     std::copy(aheadEndWords, aheadEndWords + 6, out.elem);
     return;
   }
-  double drawn[AHEAD];
-  kernel::portable::fill(out.elem, drawn, aheadNext, aheadFull);
+  double drawn[ahead.CAPACITY];
+  kernel::portable::fill(out.elem, drawn, ahead.taken(), ahead.full);
 }
 
 errorID mrg32k3a::setState(const State& in) {
@@ -204,7 +202,7 @@ errorID mrg32k3a::setState(const State& in) {
     return invalidState;
   }
   position = in;
-  aheadNext = aheadEnd = 0;
+  ahead.drop();
   return noError;
 }
 
