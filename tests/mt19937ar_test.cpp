@@ -210,6 +210,22 @@ TEST(Mt19937ar, ZeroFullPrecisionValueIsDrawnAgain) {
     ASSERT_EQ(reference.setState(after), tarn_rng::noError);
     EXPECT_EQ(bitsOf(uniforms(skipping, n)), bitsOf(uniforms(reference, n)));
   }
+  // next() reaches it from values converted ahead of it, or starts on it.
+  for (tarn_rng::uint32 start : {96u, 100u}) {
+    SCOPED_TRACE(testing::Message() << "next() from " << start);
+    mt19937ar::State from = zeroPair;
+    from.position() = start;
+    mt19937ar one, bulk;
+    ASSERT_EQ(one.setState(from), tarn_rng::noError);
+    ASSERT_EQ(bulk.setState(from), tarn_rng::noError);
+    std::vector<double> got(5);
+    for (double& u : got) u = one.next();
+    EXPECT_EQ(bitsOf(got), bitsOf(uniforms(bulk, 5)));
+    mt19937ar::State a, b;
+    one.getState(a);
+    bulk.getState(b);
+    EXPECT_EQ(a, b);
+  }
 }
 
 TEST(Mt19937ar, PositionCountsWordsTaken) {

@@ -67,38 +67,23 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   // fullPrecision true: 53 bits from two words, in [2^-53, 1 - 2^-53].
   void randu(double* out, uint64 n) override;
   // The next deviate, exactly the value and the move of randu(&u, 1), inline:
-  // read from the array by the same exact integer steps and conversions; the
-  // array's end (and a 53-bit zero, which is drawn again) take the library.
+  // read from a copy of the array's values converted in one vector pass
+  // (which only mirrors the words, so the State is the position as always);
+  // the array's end, a pair straddling it, a zero 53-bit value (drawn again)
+  // and the first value after any other move take the library.
   double next() {
     uint32& pos = state.elem[State::N];
-    if (!fullPrecision) {
-      if (pos < State::N) return (static_cast<double>(temper(state.elem[pos++])) + 0.5) * 0x1p-32;
-    } else if (pos + 2 <= State::N) {
-      const uint32 a = temper(state.elem[pos]) >> 5;
-      const uint32 b = temper(state.elem[pos + 1]) >> 6;
-      if ((a | b) != 0) {
-        pos += 2;
-        return (static_cast<double>(b) + static_cast<double>(a) * 67108864.0) * 0x1p-53;
-      }
+    const uint32 p = pos;
+    const uint32 wide = fullPrecision ? 1 : 0;  // words per value, less one
+    if (p < convertedEnd[wide]) {
+      pos = p + 1 + wide;
+      return converted[p >> wide];
     }
     return nextFromLibrary();
   }
-  // The word bits<mt19937ar> gives, floor(next() 2^32), by integer steps
-  // alone: the tempered word itself, or the 53-bit value's leading 32 bits.
-  uint32 nextBits() {
-    uint32& pos = state.elem[State::N];
-    if (!fullPrecision) {
-      if (pos < State::N) return temper(state.elem[pos++]);
-    } else if (pos + 2 <= State::N) {
-      const uint32 a = temper(state.elem[pos]) >> 5;
-      const uint32 b = temper(state.elem[pos + 1]) >> 6;
-      if ((a | b) != 0) {
-        pos += 2;
-        return (a << 5) | (b >> 21);
-      }
-    }
-    return static_cast<uint32>(nextFromLibrary() * 0x1p32);
-  }
+  // The word bits<mt19937ar> gives, floor(next() 2^32): the tempered word,
+  // or the 53-bit value's leading 32 bits.
+  uint32 nextBits() { return static_cast<uint32>(next() * 0x1p32); }
   // Ziggurat normals; the wedge and tail uniforms come through randu.
   void randn(double* out, uint64 n) override;
 
@@ -116,8 +101,14 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   uint32 nextWord();
   // randu but for the single draws the array serves.
   void randuGeneral(double* out, uint64 n);
-  // next() where the array cannot serve it: this class's randu(&u, 1).
+  // next() where the converted values cannot serve it: converts the rest
+  // of the array (regenerated first at its end), else this class's
+  // randu(&u, 1).
   double nextFromLibrary();
+  // Forgets the converted values, for every move but next() (they mirror
+  // words that a regeneration or a State replaces, and a single word's move
+  // would misalign the pairs).
+  void dropConverted() { convertedEnd[0] = convertedEnd[1] = 0; }
 
   // The twister's tempering of a word as it is delivered.
   static uint32 temper(uint32 y) {
@@ -130,6 +121,11 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
 
   State state;
   uint32 seed;  // of the last reset
+  // Below convertedEnd[1] (fullPrecision), converted[p >> 1] is the value of
+  // the words p and p + 1; below convertedEnd[0], converted[p] that of word
+  // p. At most one of them is nonzero.
+  uint32 convertedEnd[2] = {};
+  double converted[State::N];
 };
 
 static_assert(detail::isPlainRecord<mt19937ar::State,

@@ -268,56 +268,73 @@ void mt19937ar::reset(uint32 seed) {
     w[j] = 1812433253u * (w[j - 1] ^ (w[j - 1] >> 30)) + j;
   }
   state.position() = N;
+  dropConverted();
 }
 
 void mt19937ar::regenerate() {
+  dropConverted();
   kernels().regenerate(state.words());
   state.position() = 0;
 }
 
 inline uint32 mt19937ar::nextWord() {
+  dropConverted();
   if (state.position() >= N) regenerate();
   return detail::mt::temper(state.elem[state.position()++]);
 }
 
 void mt19937ar::randu(double* out, uint64 n) {
-  // A single draw inside the array is one conversion, without the fill's
-  // dispatch; a zero 53-bit value (which is dropped) takes the fill's path.
   if (n == 1) {
-    uint32& pos = state.position();
-    const uint32* w = state.words();
-    if (!fullPrecision && pos < N) {
-      out[0] = detail::mt::toUniform32(detail::mt::temper(w[pos]));
-      ++pos;
-      return;
-    }
-    if (fullPrecision && pos + 2 <= N) {
-      const double u = toUniform53(detail::mt::temper(w[pos]), detail::mt::temper(w[pos + 1]));
-      if (u != 0.0) {
-        out[0] = u;
-        pos += 2;
-        return;
-      }
-    }
+    *out = next();
+    return;
   }
   randuGeneral(out, n);
 }
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void mt19937ar::randuGeneral(double* out, uint64 n) {
+  dropConverted();
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Twister twister{state.words(), state.position()};
   twister.uniforms(fullPrecision, out, n);
   state.position() = twister.pos;
 }
 
+// The rest of the array converted in one pass, so that next() reads its
+// values one load each; a whole array of single draws pays one vector
+// conversion, as a fill does.
 double mt19937ar::nextFromLibrary() {
+  uint32& pos = state.position();
+  if (pos >= N) regenerate();
+  uint32* w = state.words();
+  if (fullPrecision) {
+    const uint32 pairs = (N - pos) / 2;
+    if (pairs > 0) {
+      // The pairs keep the position's parity, so pair (p, p + 1) lands at
+      // p >> 1 for each p reached from here by whole pairs.
+      const uint32 valid = kernels().uniforms53(w + pos, converted + pos / 2, pairs);
+      convertedEnd[0] = 0;
+      convertedEnd[1] = pos + 2 * valid;
+      if (valid > 0) {
+        const uint32 p = pos;
+        pos = p + 2;
+        return converted[p >> 1];
+      }
+    }
+  } else {
+    kernels().uniforms32(w + pos, converted + pos, N - pos);
+    convertedEnd[1] = 0;
+    convertedEnd[0] = N;
+    return converted[pos++];
+  }
+  // A pair straddling a regeneration, or a zero value, which is drawn again.
   double u;
-  mt19937ar::randu(&u, 1);
+  randuGeneral(&u, 1);
   return u;
 }
 
 void mt19937ar::randn(double* out, uint64 n) {
+  dropConverted();
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   // The fast path draws its uniforms as this class's randu does, so a class
   // that draws them otherwise keeps the sampler on the virtual randu. It
@@ -344,6 +361,7 @@ errorID mt19937ar::setState(const State& in) {
     return invalidState;
   }
   state.set(in);
+  dropConverted();
   return noError;
 }
 
