@@ -179,6 +179,11 @@ class Run:
             self.limit_flags = ctx.get("limit_flags", "")
             self.anchors[r], _ = load(os.path.join(directory, f"anchors_{r}.json"))
         self.single, _ = load(os.path.join(directory, "single_draw.json"))
+        bridge = os.path.join(directory, "bridge.json")
+        self.bridge = []
+        if os.path.exists(bridge):
+            with open(bridge) as f:
+                self.bridge = json.load(f)["rows"]
         self.dists, _ = load(os.path.join(directory, "distributions.json"))
         self.jumps = load_times(os.path.join(directory, "jumps_mrg32k3a.json"))
         self.jumps.update(load_times(os.path.join(directory, "jumps_mlfg6331_64.json")))
@@ -306,14 +311,43 @@ def single_table(run):
         bulk = run.single.get(f"{g}/bulk")
         single = run.single.get(f"{g}/single")
         words = run.single.get(f"{g}/bits")
-        single_aim = max(3 * bulk, 4.0) if bulk else None
-        bits_aim = max(2 * bulk, 2.0) if bulk else None
+        if bulk is None:
+            # The floor row: a plain array read, no generator behind it.
+            lines.append(f"| {g} (the floor of any `next()`) | — | — | — | {fmt(words)} | — |")
+            continue
+        single_aim = max(3 * bulk, 4.0)
+        bits_aim = max(2 * bulk, 2.0)
 
         def mark(value, aim):
-            return fmt(value) if value is None or aim is None or value <= aim \
-                else f"**{fmt(value)}**"
+            return fmt(value) if value is None or value <= aim else f"**{fmt(value)}**"
         lines.append(f"| `{g}` | {fmt(bulk)} | {mark(single, single_aim)} | {fmt(single_aim)} | "
                      f"{mark(words, bits_aim)} | {fmt(bits_aim)} |")
+    return "\n".join(lines)
+
+
+def bridge_table(run):
+    """The bridge rows, calls down and generator pairs across; bold misses its aim."""
+    pairs = []
+    for r in run.bridge:
+        if (r["ours"], r["numpy"], r["aim"]) not in pairs:
+            pairs.append((r["ours"], r["numpy"], r["aim"]))
+    calls = []
+    for r in run.bridge:
+        if r["call"] not in calls:
+            calls.append(r["call"])
+    lines = ["| call | " + " | ".join(f"our `{a}` ÷ numpy `{b}`" for a, b, _ in pairs) + " |",
+             "|---|" + "---|" * len(pairs),
+             "| aim | " + " | ".join(f"≤ {aim:.1f}" for _, _, aim in pairs) + " |"]
+    for call in calls:
+        cells = []
+        for a, b, aim in pairs:
+            r = next((x for x in run.bridge if x["call"] == call and x["ours"] == a), None)
+            if r is None:
+                cells.append("—")
+                continue
+            ratio = f"{r['ratio']:.2f}" if r["ratio"] <= aim else f"**{r['ratio']:.2f}**"
+            cells.append(f"{ratio} ({fmt(r['ours_ns'])} / {fmt(r['numpy_ns'])})")
+        lines.append(f"| `{call}` | " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
 
@@ -494,7 +528,7 @@ figures timed minutes apart.
 {single_table(run)}
 {single_outro(single)}
 ## Through numpy's Generator
-{bridge_section(bridge)}
+{bridge_section(bridge, run)}
 ## Distributions
 
 `bench_distributions`, one run, ns per value over 10⁴ values:
@@ -546,10 +580,14 @@ def single_outro(section):
     return ("\n" + "\n\n".join(kept) + "\n") if kept else ""
 
 
-def bridge_section(section):
-    """Kept as written: python/bench/bench.py --bridge times it (see there)."""
-    return section if section else (
-        "\n`PYTHONPATH=build/bench/python /usr/bin/python3 python/bench/bench.py --bridge`.\n\n")
+def bridge_section(section, run):
+    """The table from this run (bench.py --bridge --json), the prose around it kept."""
+    if not run.bridge:
+        return section if section else "\n"
+    intro = prose(section, False)
+    outro = prose(section, True)
+    text = "\n" + ("\n\n".join(intro) + "\n\n" if intro else "") + bridge_table(run) + "\n"
+    return text + ("\n" + "\n\n".join(outro) + "\n" if outro else "") + "\n"
 
 
 def dists_outro(section):

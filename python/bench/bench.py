@@ -13,7 +13,7 @@
   integers(0, 1000), best of interleaved rounds.
 
 Usage: PYTHONPATH=<build>/python /usr/bin/python3 bench.py [path/to/bench_single_draw]
-       PYTHONPATH=<build>/python /usr/bin/python3 bench.py --bridge
+       PYTHONPATH=<build>/python /usr/bin/python3 bench.py --bridge [--json]
 """
 import json
 import subprocess
@@ -142,7 +142,17 @@ def print_bridge_table():
             label, a, b, ta, tb, r, aim, "" if r <= aim else "MISSED"))
 
 
-if __name__ == "__main__" and "--bridge" in sys.argv:
+def write_bridge_json():
+    """The bridge table for bench/report.py (scripts/bench)."""
+    rows = [{"call": label, "ours": a, "numpy": b, "ours_ns": ta, "numpy_ns": tb,
+             "ratio": r, "aim": aim}
+            for label, a, b, ta, tb, r, aim in bridge_table()]
+    json.dump({"numpy_version": np.__version__, "rows": rows}, sys.stdout, indent=1)
+
+
+if __name__ == "__main__" and "--bridge" in sys.argv and "--json" in sys.argv:
+    write_bridge_json()
+elif __name__ == "__main__" and "--bridge" in sys.argv:
     print_bridge_table()
 elif __name__ == "__main__" and "--generator" in sys.argv:
     print_generator_table()

@@ -475,7 +475,9 @@ template <std::size_t I, class Base>
 class Gen final : public Base {
  public:
   explicit Gen(std::unique_ptr<tarn_rng::CoreRNG> made) : g(std::move(made)) {
-    this->bitgen.state = this;
+    // numpy hands the functions this pointer: the generator itself, one
+    // load nearer its position than this object (g is never replaced).
+    this->bitgen.state = g.get();
     // The class's own one-value call where the object is of the class
     // itself, as every maker of the registry makes it; else the virtual
     // randu, which any class honours.
@@ -510,8 +512,8 @@ class Gen final : public Base {
   // each value needs, so the generator is never ahead of what numpy used.
   // Each value is the class's next(), inline here where the class allows:
   // the same values and position as randu(&u, 1), without the virtual call.
-  static Gen& self(void* st) { return *static_cast<Gen*>(st); }
-  static Concrete& concrete(void* st) { return static_cast<Concrete&>(*self(st).g); }
+  static tarn_rng::CoreRNG& base(void* st) { return *static_cast<tarn_rng::CoreRNG*>(st); }
+  static Concrete& concrete(void* st) { return static_cast<Concrete&>(base(st)); }
   static double nextDouble(void* st) { return concrete(st).next(); }
   static uint32_t nextUint32(void* st) { return tarn_rng::wordOf(concrete(st).next()); }
   static uint64_t nextUint64(void* st) {
@@ -522,7 +524,7 @@ class Gen final : public Base {
 
   static double nextDoubleVirtual(void* st) {
     double u;
-    self(st).g->randu(&u, 1);
+    base(st).randu(&u, 1);
     return u;
   }
   static uint32_t nextUint32Virtual(void* st) { return tarn_rng::wordOf(nextDoubleVirtual(st)); }
