@@ -81,7 +81,12 @@ void words(benchmark::State& state, bool fullPrecision) {
 // an array whose position lives in the object, stored after every value
 // and read back for the next (an out-of-line refill on the loop's path
 // keeps a compiler from holding it in a register), as in every next().
-struct ArrayOfValues {
+struct Draw {
+  virtual ~Draw() = default;
+  virtual void randu(double* out, tarn_rng::uint64 n) = 0;
+};
+
+struct ArrayOfValues final : Draw {
   static constexpr tarn_rng::uint32 SIZE = 512;
   tarn_rng::uint32 position = SIZE;
   double values[SIZE] = {};
@@ -95,6 +100,11 @@ struct ArrayOfValues {
     benchmark::DoNotOptimize(values);
     return values[0];
   }
+  // The same read behind a call, as randu(&u, 1) through a base (never
+  // inlined, as a call into the library cannot be).
+  [[gnu::noinline]] void randu(double* out, tarn_rng::uint64 n) override {
+    for (tarn_rng::uint64 i = 0; i < n; ++i) out[i] = next();
+  }
 };
 
 void floorOfNext(benchmark::State& state) {
@@ -107,6 +117,21 @@ void floorOfNext(benchmark::State& state) {
   setPerValue(state, LOOP);
 }
 BENCHMARK(floorOfNext)->Name("array of values/bits");
+
+void floorOfVirtualDraw(benchmark::State& state) {
+  ArrayOfValues a;
+  Draw* base = &a;
+  benchmark::DoNotOptimize(base);
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < LOOP; ++i) {
+      double u;
+      base->randu(&u, 1);
+      benchmark::DoNotOptimize(u);
+    }
+  }
+  setPerValue(state, LOOP);
+}
+BENCHMARK(floorOfVirtualDraw)->Name("array of values/single");
 
 [[maybe_unused]] const bool registered = [] {
   tarn_rng::forEachGenerator([](auto tag) {

@@ -313,7 +313,7 @@ def single_table(run):
         words = run.single.get(f"{g}/bits")
         if bulk is None:
             # The floor row: a plain array read, no generator behind it.
-            lines.append(f"| {g} (the floor of any `next()`) | — | — | — | {fmt(words)} | — |")
+            lines.append(f"| {g} (the floor) | — | {fmt(single)} | — | {fmt(words)} | — |")
             continue
         single_aim = max(3 * bulk, 4.0)
         bits_aim = max(2 * bulk, 2.0)
