@@ -130,6 +130,8 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
     syncCursor();
     return noError;
   }
+  // randu but for a single draw the buffer serves.
+  void randuGeneral(double* out, uint64 n);
   // next() past the buffer: this class's randu(&u, 1).
   double nextFromLibrary();
 };

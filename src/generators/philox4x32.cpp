@@ -72,6 +72,12 @@ void philox4x32::randu(double* out, uint64 n) {
     *out = buffer.values[cursor++];
     return;
   }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw the buffer serves does not pay for this
+// one's setup.
+[[gnu::noinline]] void philox4x32::randuGeneral(double* out, uint64 n) {
   settle();
   // A long run of blocks clears the caller's upper vector state first (see
   // support/simd.h), so that the portable loop runs at full speed. Here,

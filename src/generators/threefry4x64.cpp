@@ -77,6 +77,12 @@ void threefry4x64::randu(double* out, uint64 n) {
     *out = buffer.values[cursor++];
     return;
   }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw the buffer serves does not pay for this
+// one's setup.
+[[gnu::noinline]] void threefry4x64::randuGeneral(double* out, uint64 n) {
   settle();
   detail::clearUpperVectorState();
   detail::drawBuffered(buffer, key, counter, usedWords, out, n,
