@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "array_of_values.h"
 #include "per_value.h"
 
 namespace {
@@ -77,36 +78,6 @@ void words(benchmark::State& state, bool fullPrecision) {
   setPerValue(state, LOOP);
 }
 
-// The least a value read one at a time can cost here: a double taken from
-// an array whose position lives in the object, stored after every value
-// and read back for the next (an out-of-line refill on the loop's path
-// keeps a compiler from holding it in a register), as in every next().
-struct Draw {
-  virtual ~Draw() = default;
-  virtual void randu(double* out, tarn_rng::uint64 n) = 0;
-};
-
-struct ArrayOfValues final : Draw {
-  static constexpr tarn_rng::uint32 SIZE = 512;
-  tarn_rng::uint32 position = SIZE;
-  double values[SIZE] = {};
-
-  double next() {
-    if (position < SIZE) return values[position++];
-    return refill();
-  }
-  [[gnu::noinline]] double refill() {
-    position = 1;
-    benchmark::DoNotOptimize(values);
-    return values[0];
-  }
-  // The same read behind a call, as randu(&u, 1) through a base (never
-  // inlined, as a call into the library cannot be).
-  [[gnu::noinline]] void randu(double* out, tarn_rng::uint64 n) override {
-    for (tarn_rng::uint64 i = 0; i < n; ++i) out[i] = next();
-  }
-};
-
 void floorOfNext(benchmark::State& state) {
   ArrayOfValues a;
   for (auto _ : state) {
@@ -120,7 +91,7 @@ BENCHMARK(floorOfNext)->Name("array of values/bits");
 
 void floorOfVirtualDraw(benchmark::State& state) {
   ArrayOfValues a;
-  Draw* base = &a;
+  ValueSource* base = &a;
   benchmark::DoNotOptimize(base);
   for (auto _ : state) {
     for (std::size_t i = 0; i < LOOP; ++i) {
