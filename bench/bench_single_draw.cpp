@@ -46,12 +46,10 @@ void bulk(benchmark::State& state, bool fullPrecision) {
   setPerValue(state, BULK);
 }
 
-template <class G>
-void single(benchmark::State& state, bool fullPrecision) {
-  G g = make<G>(fullPrecision);
-  // Through the base, as a host holding any generator calls it; the pointer
-  // is laundered so that the compiler cannot see the class and inline.
-  tarn_rng::CoreRNG* base = &g;
+// randu(&u, 1) in a loop through a base; the pointer is laundered so that
+// the compiler cannot see the class and inline.
+template <class Base>
+void drawThrough(benchmark::State& state, Base* base) {
   benchmark::DoNotOptimize(base);
   for (auto _ : state) {
     for (std::size_t i = 0; i < LOOP; ++i) {
@@ -61,46 +59,43 @@ void single(benchmark::State& state, bool fullPrecision) {
     }
   }
   setPerValue(state, LOOP);
+}
+
+// The words are used as a simulation uses them, folded into a result the
+// compiler must compute, rather than each forced through memory with the
+// generator's position.
+template <class Word>
+void foldWords(benchmark::State& state, Word word) {
+  for (auto _ : state) {
+    tarn_rng::uint32 folded = 0;
+    for (std::size_t i = 0; i < LOOP; ++i) folded ^= word();
+    benchmark::DoNotOptimize(folded);
+  }
+  setPerValue(state, LOOP);
+}
+
+template <class G>
+void single(benchmark::State& state, bool fullPrecision) {
+  // Through the base, as a host holding any generator calls it.
+  G g = make<G>(fullPrecision);
+  drawThrough<tarn_rng::CoreRNG>(state, &g);
 }
 
 template <class G>
 void words(benchmark::State& state, bool fullPrecision) {
   G g = make<G>(fullPrecision);
-  tarn_rng::bits<G> b(g);
-  // The words are used as a simulation uses them, folded into a result the
-  // compiler must compute, rather than each forced through memory with the
-  // generator's position.
-  for (auto _ : state) {
-    tarn_rng::uint32 folded = 0;
-    for (std::size_t i = 0; i < LOOP; ++i) folded ^= b();
-    benchmark::DoNotOptimize(folded);
-  }
-  setPerValue(state, LOOP);
+  foldWords(state, tarn_rng::bits<G>(g));
 }
 
 void floorOfNext(benchmark::State& state) {
   ArrayOfValues a;
-  for (auto _ : state) {
-    tarn_rng::uint32 folded = 0;
-    for (std::size_t i = 0; i < LOOP; ++i) folded ^= tarn_rng::wordOf(a.next());
-    benchmark::DoNotOptimize(folded);
-  }
-  setPerValue(state, LOOP);
+  foldWords(state, [&a] { return tarn_rng::wordOf(a.next()); });
 }
 BENCHMARK(floorOfNext)->Name("array of values/bits");
 
 void floorOfVirtualDraw(benchmark::State& state) {
   ArrayOfValues a;
-  ValueSource* base = &a;
-  benchmark::DoNotOptimize(base);
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < LOOP; ++i) {
-      double u;
-      base->randu(&u, 1);
-      benchmark::DoNotOptimize(u);
-    }
-  }
-  setPerValue(state, LOOP);
+  drawThrough<ValueSource>(state, &a);
 }
 BENCHMARK(floorOfVirtualDraw)->Name("array of values/single");
 
