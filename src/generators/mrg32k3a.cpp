@@ -129,7 +129,7 @@ void mrg32k3a::settle() {
   if (ahead.taken() == ahead.end) {
     std::copy(aheadEndWords, aheadEndWords + 6, position.elem);
   } else if (ahead.taken() > 0) {
-    double drawn[ahead.CAPACITY];
+    double drawn[decltype(ahead)::CAPACITY];
     kernel::portable::fill(position.elem, drawn, ahead.taken(), ahead.full);
   }
   ahead.drop();
@@ -192,7 +192,7 @@ void mrg32k3a::getState(State& out) const {
     std::copy(aheadEndWords, aheadEndWords + 6, out.elem);
     return;
   }
-  double drawn[ahead.CAPACITY];
+  double drawn[decltype(ahead)::CAPACITY];
   kernel::portable::fill(out.elem, drawn, ahead.taken(), ahead.full);
 }
 
