@@ -1,5 +1,5 @@
 // The pieces the counter-based generators share: wide counter arithmetic,
-// the conversion to doubles, and the AVX2 fill loops, which must give the
+// the conversion to doubles, and the vector fill loops, which must give the
 // same doubles and counters as the portable ones on every request.
 #include <gtest/gtest.h>
 
@@ -9,11 +9,13 @@
 #include "support/counter.h"
 #include "support/open_unit53.h"
 #include "generators/philox4x32_avx2.h"
+#include "generators/philox4x32_avx512.h"
 #include "generators/philox4x32_kernel.h"
 #include "generators/philox4x32_portable.h"
 #include "generators/threefry4x64_avx2.h"
 #include "generators/threefry4x64_avx512.h"
 #include "generators/threefry4x64_portable.h"
+#include "philox4x32_lanes8_emulated.h"
 #include "random123.h"
 #include "support.h"
 
@@ -136,39 +138,6 @@ TEST(OpenUnit53, Avx512GivesTheSameDoubles) {
   }
 }
 
-// Block runs for both fill loops: lengths around the vector width, and
-// counters about to carry out of c0, out of c0 and c1 into the substream
-// words, and through the top.
-const uint64_t kBlockCounts[] = {0, 1, 7, 8, 9, 15, 16, 17, 23, 31, 64, 101};
-
-TEST(Philox4x32Fill, Avx2EqualsPortable) {
-  if (!avx2()) GTEST_SKIP() << "no AVX2 on this CPU";
-  namespace k = tarn_rng::detail::philox;
-  struct Case {
-    uint32_t key[2];
-    uint32_t counter[4];
-  };
-  const Case cases[] = {
-      {{0, 0}, {0, 1, 2, 3}},
-      {{0xFFFFFFFF, 0xFFFFFFFF}, {0xFFFFFFF4, 7, 8, 9}},
-      {{12, 34}, {0xFFFFFFFD, 0xFFFFFFFF, 5, 6}},
-      {{12, 34}, {0xFFFFFFF8, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
-      {{0x9E3779B9, 1}, {0xFFFFFFC0, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}},
-  };
-  for (const Case& c : cases) {
-    for (uint64_t blocks : kBlockCounts) {
-      SCOPED_TRACE(testing::Message() << "c0 " << c.counter[0] << ", " << blocks << " blocks");
-      uint32_t portable[4], vector[4];
-      for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
-      std::vector<double> a(2 * blocks + 1, -1.0), b(2 * blocks + 1, -1.0);
-      k::PORTABLE.fill(c.key, portable, a.data(), blocks);
-      k::AVX2.fill(c.key, vector, b.data(), blocks);
-      EXPECT_EQ(bitsOf(b), bitsOf(a));
-      EXPECT_EQ(std::vector<uint32_t>(vector, vector + 4), std::vector<uint32_t>(portable, portable + 4));
-    }
-  }
-}
-
 // threefry4x64's vector loops run groups of 12 (AVX2) and 32 (AVX-512)
 // blocks, then single vectors, then a last vector of which only some blocks
 // are kept: lengths around all of these, and counters that carry out of c0
@@ -219,5 +188,63 @@ TEST(Threefry4x64Fill, VectorLoopsEqualThePortableLoop) {
 }
 
 #endif  // TARN_RNG_X86_DISPATCH
+
+// philox4x32's AVX2 loop runs groups of 16 blocks; its AVX-512 loop groups
+// of 32, then single vectors of eight, then a last vector of which only some
+// blocks are kept, and runs on every machine over emulated operations:
+// lengths around all of these, and counters that carry out of c0 inside a
+// group, a single vector or the kept part of a last vector, into the
+// substream words, or wrap at 2^128.
+TEST(Philox4x32Fill, VectorLoopsEqualThePortableLoop) {
+  namespace k = tarn_rng::detail::philox;
+  struct Path {
+    const char* name;
+    bool available;
+    void (*fill)(const uint32_t (&key)[2], uint32_t (&c)[4], double* out, uint64_t blocks);
+  };
+  const Path paths[] = {
+      {"AVX-512 loop, emulated", true, tarn_rng_test::philox_lanes8::emulatedFill},
+#if TARN_RNG_X86_DISPATCH
+      {"AVX2", avx2(), k::AVX2.fill},
+      {"AVX-512", avx512(), k::AVX512.fill},
+#endif
+  };
+  constexpr uint32_t MAX = 0xFFFFFFFF;
+  struct Case {
+    uint32_t key[2];
+    uint32_t counter[4];
+  };
+  const Case cases[] = {
+      {{0, 0}, {0, 1, 2, 3}},
+      {{0xA4093822, 0x299F31D0}, {0x243F6A89, 0x85A308D3, 0x13198A2E, 0x03707344}},
+      {{MAX, MAX}, {MAX - 11, 7, 8, 9}},
+      {{12, 34}, {MAX - 2, MAX, 5, 6}},
+      {{12, 34}, {MAX - 7, MAX, MAX, MAX}},
+      {{0x9E3779B9, 1}, {MAX - 63, MAX, MAX, MAX}},
+      {{5, 0xBB67AE85}, {MAX - 36, 0, MAX, 3}},
+      {{77, 0}, {MAX - 30, 1, 0, 0}},
+      {{77, 0}, {MAX - 6, 1, 0, 0}},
+      {{77, 0}, {MAX - 5, 1, 0, 0}},
+  };
+  const uint64_t blockCounts[] = {0,  1,  2,  3,  7,  8,  9,  15, 16, 17, 23,
+                                  31, 32, 33, 37, 39, 40, 41, 63, 64, 65, 101};
+  for (const Path& path : paths) {
+    if (!path.available) continue;
+    for (const Case& c : cases) {
+      for (uint64_t blocks : blockCounts) {
+        SCOPED_TRACE(testing::Message() << path.name << ", c0 " << c.counter[0] << ", " << blocks
+                                        << " blocks");
+        uint32_t portable[4], vector[4];
+        for (int i = 0; i < 4; ++i) portable[i] = vector[i] = c.counter[i];
+        std::vector<double> a(2 * blocks + 1, -1.0), b(2 * blocks + 1, -1.0);
+        k::PORTABLE.fill(c.key, portable, a.data(), blocks);
+        path.fill(c.key, vector, b.data(), blocks);
+        ASSERT_EQ(bitsOf(b), bitsOf(a));
+        ASSERT_EQ(std::vector<uint32_t>(vector, vector + 4),
+                  std::vector<uint32_t>(portable, portable + 4));
+      }
+    }
+  }
+}
 
 }  // namespace

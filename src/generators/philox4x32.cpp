@@ -20,6 +20,7 @@
 #include "support/counter.h"
 #include "support/simd.h"
 #include "generators/philox4x32_avx2.h"
+#include "generators/philox4x32_avx512.h"
 #include "generators/philox4x32_kernel.h"
 #include "generators/philox4x32_portable.h"
 
@@ -29,11 +30,10 @@ namespace kernel = detail::philox;
 
 namespace {
 
-// The kernels of the path this process runs, chosen once; the AVX-512 path
-// runs the AVX2 loop.
+// The kernels of the path this process runs, chosen once.
 const kernel::Kernels& kernels() {
   static const kernel::Kernels& chosen =
-      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX2);
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX512);
   return chosen;
 }
 

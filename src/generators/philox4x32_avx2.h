@@ -1,5 +1,5 @@
 // philox4x32's fill on AVX2, sixteen blocks in flight: the kernel of the
-// AVX2 and AVX-512 paths, with the very doubles of philox4x32_portable.h.
+// AVX2 path, with the very doubles of philox4x32_portable.h.
 #ifndef TARN_RNG_GENERATORS_PHILOX4X32_AVX2_H
 #define TARN_RNG_GENERATORS_PHILOX4X32_AVX2_H
 

@@ -1,8 +1,8 @@
 // Philox4x32-10 as a pure function of key and counter, and the fill that
 // turns runs of consecutive blocks into doubles (the table Kernels), one
 // unit per path: philox4x32_portable.h, a loop over four independent blocks
-// at a time, and on x86-64 philox4x32_avx2.h, a loop over sixteen, which the
-// AVX-512 path runs too. Both give the very same doubles.
+// at a time, and on x86-64 philox4x32_avx2.h and philox4x32_avx512.h, loops
+// over sixteen and 32. All give the very same doubles.
 #ifndef TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 #define TARN_RNG_GENERATORS_PHILOX4X32_KERNEL_H
 
