@@ -335,6 +335,25 @@ TEST(Mlfg6331_64, DrawsFollowTheRecurrenceFromEverySlot) {
   }
 }
 
+// next() reads a block computed ahead; the State it reports, and the draws
+// after it, are those of one request of as many values, at the block's ends
+// and inside it.
+TEST(Mlfg6331_64, NextAcrossTheBlockKeepsTheExactPosition) {
+  for (std::size_t count : {1, 300, 511, 512, 513, 1024, 1100}) {
+    SCOPED_TRACE(testing::Message() << count << " values by next()");
+    mlfg6331_64 single(6, 2), bulk(6, 2);
+    std::vector<double> got(count);
+    for (double& u : got) u = single.next();
+    EXPECT_EQ(bitsOf(got), bitsOf(draw(bulk, count)));
+    EXPECT_EQ(stateWords(single), stateWords(bulk));
+    mlfg6331_64 copy(single);
+    EXPECT_EQ(bitsOf(draw(copy, 70)), bitsOf(draw(bulk, 70)));
+    ASSERT_EQ(copy.advance(5), noError);
+    ASSERT_EQ(bulk.advance(5), noError);
+    EXPECT_EQ(stateWords(copy), stateWords(bulk));
+  }
+}
+
 TEST(Mlfg6331_64, DiscreteLogInvertsExponentiation) {
   struct Known {
     uint64 w, sign, exponent;
