@@ -221,11 +221,9 @@ errorID mlfg6331_64::advance(uint64 n) {
   std::unique_ptr<uint64[]> E(new uint64[LAGS]);
   std::unique_ptr<uint64[]> S(new uint64[LAGS]);
   const uint64 newest = state.elem[LAG_INDEX];
-  for (int j = 0; j < LAGS; ++j) {
-    const SignExponent p = discreteLog(state.elem[(newest + 1 + j) % LAGS]);
-    S[j] = p.sign;
-    E[j] = p.exponent;
-  }
+  uint64 window[LAGS];
+  for (int j = 0; j < LAGS; ++j) window[j] = state.elem[(newest + 1 + j) % LAGS];
+  discreteLogs(window, LAGS, S.get(), E.get());
   jumpForward(E.get(), S.get(), n, 0);
   // The oldest word lands where n draws would have put it.
   const uint64 oldest = (newest + 1 + n % LAGS) % LAGS;

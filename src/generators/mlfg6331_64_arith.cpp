@@ -18,7 +18,7 @@ namespace {
 constexpr int R = 63;             // long lag, and the window length
 constexpr int EXTENDED = 2 * R - 1;  // a window and the 62 terms after it
 constexpr uint64 SUBSTREAM_LOG2 = 72;
-constexpr uint64 TABLED_COUNTS = uint64{1} << 51;  // rows of the tables below
+constexpr uint64 TABLED_SUBSTREAMS = uint64{1} << 51;  // counts the substream tables cover
 
 #include "generators/mlfg6331_64_tables.inc"
 
@@ -170,29 +170,37 @@ int bitLength(uint64 v) {
   return n;
 }
 
-// g <- z^(count * 2^log2Unit) mod the trinomial, count >= 1. Whole
-// substreams come from the tables, one product per nonzero two-bit digit of
-// count; any other length by square-and-multiply from z.
-void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
-  for (int t = 0; t < R; ++t) g[t] = 0;
-  if (log2Unit == SUBSTREAM_LOG2 && count < TABLED_COUNTS) {
-    const bool fwd = r == Reading::forward;
-    const auto& powers = fwd ? FORWARD_SUBSTREAM_POWERS : BACKWARD_SUBSTREAM_POWERS;
-    const auto& threes = fwd ? FORWARD_SUBSTREAM_THREES : BACKWARD_SUBSTREAM_THREES;
-    bool first = true;
-    for (int bit = 0; bit < 51; bit += 2) {
-      const uint64 digit = (count >> bit) & 3;  // bit 50 alone in the top digit
-      if (digit == 0) continue;
-      const uint64* h = digit == 3 ? threes[bit / 2] : powers[bit + (digit == 2 ? 1 : 0)];
-      if (first) {
-        for (int t = 0; t < R; ++t) g[t] = h[t];
-        first = false;
-      } else {
-        multiply(g, h, w, r);
-      }
+// g <- the product of one row per nonzero hex digit of count >= 1, row
+// 15 i + d - 1 of `rows` holding the power of z for digit d at position i.
+void productOfDigits(uint64* g, uint64* w, uint64 count, const uint64 (*rows)[R], Reading r) {
+  bool first = true;
+  for (int i = 0; count != 0; ++i, count >>= 4) {
+    const uint64 d = count & 15;
+    if (d == 0) continue;
+    const uint64* h = rows[15 * i + d - 1];
+    if (first) {
+      for (int t = 0; t < R; ++t) g[t] = h[t];
+      first = false;
+    } else {
+      multiply(g, h, w, r);
     }
+  }
+}
+
+// g <- z^(count * 2^log2Unit) mod the trinomial, count >= 1. Forward steps
+// and whole substreams come from the tables, at most one product per hex
+// digit of count; any other length by square-and-multiply from z.
+void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
+  const bool fwd = r == Reading::forward;
+  if (log2Unit == SUBSTREAM_LOG2 && count < TABLED_SUBSTREAMS) {
+    productOfDigits(g, w, count, fwd ? FORWARD_SUBSTREAM_DIGITS : BACKWARD_SUBSTREAM_DIGITS, r);
     return;
   }
+  if (log2Unit == 0 && fwd) {
+    productOfDigits(g, w, count, ADVANCE_DIGITS, r);
+    return;
+  }
+  for (int t = 0; t < R; ++t) g[t] = 0;
   g[1] = 1;
   for (int bit = bitLength(count) - 2; bit >= 0; --bit) {
     square(g, w, r);
@@ -266,25 +274,43 @@ void jump(uint64* E, uint64* S, uint64 count, uint64 log2Unit, Reading r) {
 
 }  // namespace
 
-SignExponent discreteLog(uint64 w) {
-  assert((w & 1) == 1);
+void discreteLogs(const uint64* words, int n, uint64* signs, uint64* exponents) {
+  assert(n >= 1 && n <= R);
   // The powers of 3 are exactly the odd words that are 1 or 3 mod 8, and
   // negation swaps those with 7 and 5: bit 2 is the sign.
-  const uint64 sign = (w >> 2) & 1;
-  uint64 y = sign ? 0 - w : w;  // 3^e, which is 1 or 3 mod 8
   // 3 = 3 mod 4 and 3^(2^i) = 1 + 2^(i+2) * odd for i >= 1, so once the
   // lower bits of e are divided out, bit i of e is bit i + 2 of the rest
   // (bit 1 for i = 0).
-  // The bits are unpredictable, so the factor is selected, not branched on.
-  uint64 e = (y >> 1) & 1;
-  y *= e ? INVERSE_POWERS_OF_3.v[0] : 1;
-  for (int i = 1; i < 62; ++i) {
-    const uint64 bit = (y >> (i + 2)) & 1;
-    e |= bit << i;
-    y *= bit ? INVERSE_POWERS_OF_3.v[i] : 1;
+  // The bits are unpredictable, so the factor is masked in, not branched
+  // on; the words go through each bit together, so that their chains of
+  // dependent multiplications overlap.
+  uint64 y[R];
+  uint64 e[R];
+  for (int j = 0; j < n; ++j) {
+    assert((words[j] & 1) == 1);
+    signs[j] = (words[j] >> 2) & 1;
+    const uint64 power = signs[j] ? 0 - words[j] : words[j];  // 3^e, 1 or 3 mod 8
+    e[j] = (power >> 1) & 1;
+    y[j] = power * (1 + ((INVERSE_POWERS_OF_3.v[0] - 1) & (0 - e[j])));
   }
-  assert(y == 1);
-  return {sign, e};
+  for (int i = 1; i < 62; ++i) {
+    const uint64 lessOne = INVERSE_POWERS_OF_3.v[i] - 1;
+    for (int j = 0; j < n; ++j) {
+      const uint64 bit = (y[j] >> (i + 2)) & 1;
+      e[j] |= bit << i;
+      y[j] *= 1 + (lessOne & (0 - bit));
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    assert(y[j] == 1);
+    exponents[j] = e[j];
+  }
+}
+
+SignExponent discreteLog(uint64 w) {
+  SignExponent p;
+  discreteLogs(&w, 1, &p.sign, &p.exponent);
+  return p;
 }
 
 uint64 wordOf(uint64 sign, uint64 exponent) {
