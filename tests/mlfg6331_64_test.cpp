@@ -476,6 +476,45 @@ TEST(Mlfg6331_64, SubstreamTablesAgreeWithSquaring) {
   }
 }
 
+// Forward steps of any count use the hex-digit tables; half the count in
+// units of two steps (and one explicit step for an odd count) goes through
+// square-and-multiply, which JumpsMatchExplicitSteps checks against
+// stepping.
+TEST(Mlfg6331_64, StepTablesAgreeWithSquaring) {
+  const uint64 counts[] = {~uint64{0},          ~uint64{0} - 1,     uint64{1} << 63,
+                           0xAAAAAAAAAAAAAAAA, 0x5555555555555555, 0x123456789ABCDEF1,
+                           0xF0F0F0F00F0F0F0F, 0x10001,            257};
+  for (uint64 c : counts) {
+    SCOPED_TRACE(testing::Message() << std::hex << "count 0x" << c);
+    const Windows start = randomWindows(c);
+    Windows tabled = start, squared = start;
+    arith::jumpForward(tabled.E.data(), tabled.S.data(), c, 0);
+    arith::jumpForward(squared.E.data(), squared.S.data(), c >> 1, 1);
+    squared = stepForward(squared, c & 1);
+    EXPECT_EQ(tabled.E, squared.E);
+    EXPECT_EQ(tabled.S, squared.S);
+  }
+}
+
+// advance(a) then advance(b) lands where advance(a + b) does.
+TEST(Mlfg6331_64, AdvancesCompose) {
+  struct Case {
+    uint64 a, b;
+  };
+  const Case cases[] = {{1, ~uint64{0} - 1}, {0xFFFF, 1},   {(uint64{1} << 32) + 5, (uint64{1} << 40) - 7},
+                        {255, 1},            {256, 255},    {0x8000000000000000, 0x7FFFFFFFFFFFFF00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+    mlfg6331_64 twice(8, 5), once(8, 5);
+    draw(twice, 7);
+    draw(once, 7);
+    ASSERT_EQ(twice.advance(c.a), noError);
+    ASSERT_EQ(twice.advance(c.b), noError);
+    ASSERT_EQ(once.advance(c.a + c.b), noError);
+    EXPECT_EQ(stateWords(twice), stateWords(once));
+  }
+}
+
 TEST(Mlfg6331_64, AdvanceEqualsDrawingFromEveryLagIndex) {
   const std::size_t before[] = {0, 3, 10, 62};
   const uint64 counts[] = {1, 5, 63, 100, 1000};
