@@ -218,17 +218,27 @@ errorID mlfg6331_64::setState(const State& in) {
 errorID mlfg6331_64::advance(uint64 n) {
   if (n == 0) return noError;
   settle();
-  std::unique_ptr<uint64[]> E(new uint64[LAGS]);
-  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
-  const uint64 newest = state.elem[LAG_INDEX];
-  uint64 window[LAGS];
-  for (int j = 0; j < LAGS; ++j) window[j] = state.elem[(newest + 1 + j) % LAGS];
-  discreteLogs(window, LAGS, S.get(), E.get());
-  jumpForward(E.get(), S.get(), n, 0);
-  // The oldest word lands where n draws would have put it.
-  const uint64 oldest = (newest + 1 + n % LAGS) % LAGS;
-  for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
-  state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
+  // The last n mod 256 steps are run, not jumped: fewer than 256 steps of
+  // the ring loop cost less than the two products of the jump's lowest hex
+  // digits.
+  const uint64 jumped = n & ~uint64{255};
+  if (jumped != 0) {
+    std::unique_ptr<uint64[]> E(new uint64[LAGS]);
+    std::unique_ptr<uint64[]> S(new uint64[LAGS]);
+    const uint64 newest = state.elem[LAG_INDEX];
+    uint64 window[LAGS];
+    for (int j = 0; j < LAGS; ++j) window[j] = state.elem[(newest + 1 + j) % LAGS];
+    discreteLogs(window, LAGS, S.get(), E.get());
+    jumpForward(E.get(), S.get(), jumped, 0);
+    // The oldest word lands where as many draws would have put it.
+    const uint64 oldest = (newest + 1 + jumped % LAGS) % LAGS;
+    for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
+    state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
+  }
+  double drawn[255];
+  uint64 newest = state.elem[LAG_INDEX];
+  kernel::portable::fill(state.elem, newest, drawn, n & 255);
+  state.elem[LAG_INDEX] = newest;
   return noError;
 }
 
