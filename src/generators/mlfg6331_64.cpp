@@ -151,7 +151,7 @@ void mlfg6331_64::settle() {
     std::copy(aheadEndTable, aheadEndTable + LAGS, state.elem);
     state.elem[LAG_INDEX] = aheadEndIndex;
   } else if (ahead.taken() > 0) {
-    double drawn[ahead.CAPACITY];
+    double drawn[decltype(ahead)::CAPACITY];
     uint64 newest = state.elem[LAG_INDEX];
     kernel::portable::fill(state.elem, newest, drawn, ahead.taken());
     state.elem[LAG_INDEX] = newest;
@@ -179,7 +179,7 @@ void mlfg6331_64::getState(State& out) const {
     out.elem[LAG_INDEX] = aheadEndIndex;
     return;
   }
-  double drawn[ahead.CAPACITY];
+  double drawn[decltype(ahead)::CAPACITY];
   uint64 newest = out.elem[LAG_INDEX];
   kernel::portable::fill(out.elem, newest, drawn, ahead.taken());
   out.elem[LAG_INDEX] = newest;
