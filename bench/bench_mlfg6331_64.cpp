@@ -59,8 +59,9 @@ void timeAgainstDraws(benchmark::State& state, Jump jump) {
   state.counters["draws_1e5"] = jumpSeconds / longSeconds;
 }
 
-// 2^51 - 2 substreams forward, 26 table products; the stored index is set
-// back to 0 first, so every iteration jumps the same distance.
+// 2^51 - 2 substreams forward, 13 table rows (one per nonzero hex digit);
+// the stored index is set back to 0 first, so every iteration jumps the
+// same distance.
 void JumpNearTheLastSubstream(benchmark::State& state) {
   timeAgainstDraws(state, [](tarn_rng::mlfg6331_64& g) {
     g.setSubstreamIndex(0);
@@ -68,6 +69,7 @@ void JumpNearTheLastSubstream(benchmark::State& state) {
   });
 }
 
+// 2^64 - 1 steps: 14 table rows and 255 steps of the ring loop.
 void AdvanceByTheLargestCount(benchmark::State& state) {
   timeAgainstDraws(state,
                    [](tarn_rng::mlfg6331_64& g) { return g.advance(~tarn_rng::uint64{0}); });

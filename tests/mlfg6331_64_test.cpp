@@ -335,6 +335,25 @@ TEST(Mlfg6331_64, DrawsFollowTheRecurrenceFromEverySlot) {
   }
 }
 
+// next() reads a block computed ahead; the State it reports, and the draws
+// after it, are those of one request of as many values, at the block's ends
+// and inside it.
+TEST(Mlfg6331_64, NextAcrossTheBlockKeepsTheExactPosition) {
+  for (std::size_t count : {1, 300, 511, 512, 513, 1024, 1100}) {
+    SCOPED_TRACE(testing::Message() << count << " values by next()");
+    mlfg6331_64 single(6, 2), bulk(6, 2);
+    std::vector<double> got(count);
+    for (double& u : got) u = single.next();
+    EXPECT_EQ(bitsOf(got), bitsOf(draw(bulk, count)));
+    EXPECT_EQ(stateWords(single), stateWords(bulk));
+    mlfg6331_64 copy(single);
+    EXPECT_EQ(bitsOf(draw(copy, 70)), bitsOf(draw(bulk, 70)));
+    ASSERT_EQ(copy.advance(5), noError);
+    ASSERT_EQ(bulk.advance(5), noError);
+    EXPECT_EQ(stateWords(copy), stateWords(bulk));
+  }
+}
+
 TEST(Mlfg6331_64, DiscreteLogInvertsExponentiation) {
   struct Known {
     uint64 w, sign, exponent;
@@ -454,6 +473,45 @@ TEST(Mlfg6331_64, SubstreamTablesAgreeWithSquaring) {
       EXPECT_EQ(tabled.S, squared.S);
       EXPECT_NE(tabled.E, start.E);
     }
+  }
+}
+
+// Forward steps of any count use the hex-digit tables; half the count in
+// units of two steps (and one explicit step for an odd count) goes through
+// square-and-multiply, which JumpsMatchExplicitSteps checks against
+// stepping.
+TEST(Mlfg6331_64, StepTablesAgreeWithSquaring) {
+  const uint64 counts[] = {~uint64{0},          ~uint64{0} - 1,     uint64{1} << 63,
+                           0xAAAAAAAAAAAAAAAA, 0x5555555555555555, 0x123456789ABCDEF1,
+                           0xF0F0F0F00F0F0F0F, 0x10001,            257};
+  for (uint64 c : counts) {
+    SCOPED_TRACE(testing::Message() << std::hex << "count 0x" << c);
+    const Windows start = randomWindows(c);
+    Windows tabled = start, squared = start;
+    arith::jumpForward(tabled.E.data(), tabled.S.data(), c, 0);
+    arith::jumpForward(squared.E.data(), squared.S.data(), c >> 1, 1);
+    squared = stepForward(squared, c & 1);
+    EXPECT_EQ(tabled.E, squared.E);
+    EXPECT_EQ(tabled.S, squared.S);
+  }
+}
+
+// advance(a) then advance(b) lands where advance(a + b) does.
+TEST(Mlfg6331_64, AdvancesCompose) {
+  struct Case {
+    uint64 a, b;
+  };
+  const Case cases[] = {{1, ~uint64{0} - 1}, {0xFFFF, 1},   {(uint64{1} << 32) + 5, (uint64{1} << 40) - 7},
+                        {255, 1},            {256, 255},    {0x8000000000000000, 0x7FFFFFFFFFFFFF00}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " + " << c.b);
+    mlfg6331_64 twice(8, 5), once(8, 5);
+    draw(twice, 7);
+    draw(once, 7);
+    ASSERT_EQ(twice.advance(c.a), noError);
+    ASSERT_EQ(twice.advance(c.b), noError);
+    ASSERT_EQ(once.advance(c.a + c.b), noError);
+    EXPECT_EQ(stateWords(twice), stateWords(once));
   }
 }
 

@@ -6,6 +6,7 @@
 #define TARN_RNG_MLFG6331_64_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/values_ahead.h"
 
 namespace tarn_rng {
 
@@ -78,10 +79,16 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   uint32 getSeed() const { return seed; }
   // fullPrecision is not read: both settings give the same deviates.
   void randu(double* out, uint64 n) override;
-  // The next deviate, exactly the value and the move of randu(&u, 1): one
-  // step of this class's own loop, without the virtual call. Out of line,
-  // for the conversion to a double rounds.
-  double next();
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from a private block of the next values, computed ahead by the
+  // vector fill; its end takes the library, which computes the next block.
+  // The block is no part of the position: getState still reports the
+  // position of the next value.
+  double next() {
+    // One format only, so the format of the block needs no check.
+    if (ahead.nextIndex < ahead.end) return ahead.take();
+    return nextFromLibrary();
+  }
 
   // Moves n draws ahead, for any n. May throw std::bad_alloc, and then
   // leaves the generator unchanged.
@@ -104,8 +111,21 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
+  // While values are ahead, the lag table and lagIndex are the position of
+  // the first of them.
   State state;
   uint32 seed;  // of the last reset
+  // Whole vector rounds of values, computed with fullPrecision read as on
+  // (it changes no deviate).
+  detail::ValuesAhead<512> ahead;
+  uint64 aheadEndTable[63] = {};  // the lag table after the last value ahead
+  uint64 aheadEndIndex = 0;       // and its lagIndex
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
+  // Makes the lag table the generator's position and drops the values ahead.
+  void settle();
+  // next() when no value is ahead: settles and computes the next block.
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<mlfg6331_64::State,

@@ -20,8 +20,14 @@
 //            multiply (mlfg6331_64_kernel.h); the ring loop
 //            (mlfg6331_64_portable.h) finishes them and serves short
 //            requests and the other CPUs. Same doubles.
+//   next():  reads a block of 512 values computed ahead by the vector fill;
+//            the record keeps the position of the block's first value, with
+//            the lag table after its last beside it, and every other move
+//            settles (re-running the ring loop over the values taken) or
+//            drops the block first.
 #include "tarn_rng/mlfg6331_64.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -104,9 +110,30 @@ void mlfg6331_64::reset(uint32 seed) {
   for (int i = 0; i < LAGS; ++i) table[i] = wordOf(SEEDED_SIGNS >> i, exponents[i]);
   state.elem[LAG_INDEX] = LAGS - 1;
   substreamIndex = 0;
+  ahead.drop();
 }
 
+// Values ahead are taken first; a single draw past them computes a new
+// block for the draws to come, any other request runs from the position.
 void mlfg6331_64::randu(double* out, uint64 n) {
+  if (n == 1) {
+    *out = next();
+    return;
+  }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mlfg6331_64::randuGeneral(double* out, uint64 n) {
+  if (ahead.nextIndex < ahead.end) {
+    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
+    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
+    ahead.nextIndex += take;
+    out += take;
+    n -= take;
+  }
+  if (n == 0) return;
+  settle();
   uint64 newest = state.elem[LAG_INDEX];
   // Short requests run the ring loop directly.
   if (n >= detail::LONG_FILL) {
@@ -118,15 +145,45 @@ void mlfg6331_64::randu(double* out, uint64 n) {
   state.elem[LAG_INDEX] = newest;
 }
 
-double mlfg6331_64::next() {
-  uint64 newest = state.elem[LAG_INDEX];
-  double u;
-  kernel::portable::fill(state.elem, newest, &u, 1);
-  state.elem[LAG_INDEX] = newest;
-  return u;
+void mlfg6331_64::settle() {
+  if (!ahead.any()) return;
+  if (ahead.taken() == ahead.end) {
+    std::copy(aheadEndTable, aheadEndTable + LAGS, state.elem);
+    state.elem[LAG_INDEX] = aheadEndIndex;
+  } else if (ahead.taken() > 0) {
+    double drawn[decltype(ahead)::CAPACITY];
+    uint64 newest = state.elem[LAG_INDEX];
+    kernel::portable::fill(state.elem, newest, drawn, ahead.taken());
+    state.elem[LAG_INDEX] = newest;
+  }
+  ahead.drop();
 }
 
-void mlfg6331_64::getState(State& out) const { state.get(out); }
+double mlfg6331_64::nextFromLibrary() {
+  settle();
+  std::copy(state.elem, state.elem + LAGS, aheadEndTable);
+  aheadEndIndex = state.elem[LAG_INDEX];
+  detail::clearUpperVectorState();
+  kernels().fill(aheadEndTable, aheadEndIndex, ahead.values, ahead.CAPACITY);
+  ahead.filled(ahead.CAPACITY, true);
+  return ahead.values[0];
+}
+
+// The position of the next value: the block's start moved on by the values
+// taken from it.
+void mlfg6331_64::getState(State& out) const {
+  state.get(out);
+  if (ahead.taken() == 0) return;
+  if (ahead.taken() == ahead.end) {
+    std::copy(aheadEndTable, aheadEndTable + LAGS, out.elem);
+    out.elem[LAG_INDEX] = aheadEndIndex;
+    return;
+  }
+  double drawn[decltype(ahead)::CAPACITY];
+  uint64 newest = out.elem[LAG_INDEX];
+  kernel::portable::fill(out.elem, newest, drawn, ahead.taken());
+  out.elem[LAG_INDEX] = newest;
+}
 
 errorID mlfg6331_64::setState(const State& in) {
   // Every word must be odd, and at least one must be +-3^e with e odd (the
@@ -154,24 +211,34 @@ errorID mlfg6331_64::setState(const State& in) {
   if (in.elem[LAG_INDEX] >= static_cast<uint64>(State::L)) return invalidState;
 
   state = in;
+  ahead.drop();
   return noError;
 }
 
 errorID mlfg6331_64::advance(uint64 n) {
   if (n == 0) return noError;
-  std::unique_ptr<uint64[]> E(new uint64[LAGS]);
-  std::unique_ptr<uint64[]> S(new uint64[LAGS]);
-  const uint64 newest = state.elem[LAG_INDEX];
-  for (int j = 0; j < LAGS; ++j) {
-    const SignExponent p = discreteLog(state.elem[(newest + 1 + j) % LAGS]);
-    S[j] = p.sign;
-    E[j] = p.exponent;
+  settle();
+  // The last n mod 256 steps are run, not jumped: fewer than 256 steps of
+  // the ring loop cost less than the two products of the jump's lowest hex
+  // digits.
+  const uint64 jumped = n & ~uint64{255};
+  if (jumped != 0) {
+    std::unique_ptr<uint64[]> E(new uint64[LAGS]);
+    std::unique_ptr<uint64[]> S(new uint64[LAGS]);
+    const uint64 newest = state.elem[LAG_INDEX];
+    uint64 window[LAGS];
+    for (int j = 0; j < LAGS; ++j) window[j] = state.elem[(newest + 1 + j) % LAGS];
+    discreteLogs(window, LAGS, S.get(), E.get());
+    jumpForward(E.get(), S.get(), jumped, 0);
+    // The oldest word lands where as many draws would have put it.
+    const uint64 oldest = (newest + 1 + jumped % LAGS) % LAGS;
+    for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
+    state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
   }
-  jumpForward(E.get(), S.get(), n, 0);
-  // The oldest word lands where n draws would have put it.
-  const uint64 oldest = (newest + 1 + n % LAGS) % LAGS;
-  for (int j = 0; j < LAGS; ++j) state.elem[(oldest + j) % LAGS] = wordOf(S[j], E[j]);
-  state.elem[LAG_INDEX] = (oldest + LAGS - 1) % LAGS;
+  double drawn[255];
+  uint64 newest = state.elem[LAG_INDEX];
+  kernel::portable::fill(state.elem, newest, drawn, n & 255);
+  state.elem[LAG_INDEX] = newest;
   return noError;
 }
 
@@ -189,6 +256,9 @@ errorID mlfg6331_64::jumpToSubstream(uint64 k) {
   } else if (k < current) {
     jumpBackward(E, S.get(), current - k, getLog2SubstreamLen());
   }
+  // The jump starts from the stored start, not the position, so the values
+  // ahead are dropped only now that nothing can throw.
+  ahead.drop();
   uint64 newSigns = 0;
   for (int j = 0; j < LAGS; ++j) {
     state.elem[j] = wordOf(S[j], E[j]);

@@ -18,7 +18,7 @@ namespace {
 constexpr int R = 63;             // long lag, and the window length
 constexpr int EXTENDED = 2 * R - 1;  // a window and the 62 terms after it
 constexpr uint64 SUBSTREAM_LOG2 = 72;
-constexpr uint64 TABLED_COUNTS = uint64{1} << 51;  // rows of the tables below
+constexpr uint64 TABLED_SUBSTREAMS = uint64{1} << 51;  // counts the substream tables cover
 
 #include "generators/mlfg6331_64_tables.inc"
 
@@ -39,6 +39,44 @@ constexpr PowerTable squarings(uint64 base) {
 constexpr uint64 INVERSE_OF_3 = 0xAAAAAAAAAAAAAAAB;  // 3 * this = 1 mod 2^64
 static_assert(INVERSE_OF_3 * 3 == 1, "inverse of 3 modulo 2^64");
 constexpr PowerTable INVERSE_POWERS_OF_3 = squarings(INVERSE_OF_3);
+constexpr PowerTable POWERS_OF_3 = squarings(3);
+
+// The discrete logarithm's bits 2 .. 61 come four at a time. With the
+// bits of e below i divided out, y = 3^(m 2^i) and 3^(2^i) = 1 + 2^(i+2) u
+// for an odd u; for i >= 2 the binomial terms past the first are multiples
+// of 2^(2i+4), so bits i+2 .. i+5 of y are m u mod 16, and m mod 16, the
+// next four bits of e, is those bits times u^-1 (= u^3, mod 16). Entry t of
+// step k (i = 2 + 4k) holds that digit for the bits t and the factor
+// 3^(-digit 2^i) that divides it out.
+constexpr int LOG_DIGIT_STEPS = 15;  // bits 2 .. 61
+struct LogDigitStep {
+  uint64 digit[16];
+  uint64 factor[16];
+};
+struct LogDigitTable {
+  LogDigitStep step[LOG_DIGIT_STEPS];
+};
+
+constexpr LogDigitTable logDigits() {
+  LogDigitTable table{};
+  for (int k = 0; k < LOG_DIGIT_STEPS; ++k) {
+    const int i = 2 + 4 * k;
+    const uint64 u = ((POWERS_OF_3.v[i] - 1) >> (i + 2)) & 15;
+    const uint64 uInverse = (u * u * u) & 15;
+    for (uint64 t = 0; t < 16; ++t) {
+      const uint64 d = (t * uInverse) & 15;
+      uint64 factor = 1;
+      for (int b = 0; b < 4; ++b) {
+        if ((d >> b) & 1) factor *= INVERSE_POWERS_OF_3.v[i + b];
+      }
+      table.step[k].digit[t] = d;
+      table.step[k].factor[t] = factor;
+    }
+  }
+  return table;
+}
+
+constexpr LogDigitTable LOG_DIGITS = logDigits();
 
 // v[i][d] = 3^(d * 16^i) mod 2^64: the powers of 3 for each four-bit digit
 // of an exponent below 2^64 (the top digit of one below 2^62 stays below 4).
@@ -170,29 +208,37 @@ int bitLength(uint64 v) {
   return n;
 }
 
-// g <- z^(count * 2^log2Unit) mod the trinomial, count >= 1. Whole
-// substreams come from the tables, one product per nonzero two-bit digit of
-// count; any other length by square-and-multiply from z.
-void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
-  for (int t = 0; t < R; ++t) g[t] = 0;
-  if (log2Unit == SUBSTREAM_LOG2 && count < TABLED_COUNTS) {
-    const bool fwd = r == Reading::forward;
-    const auto& powers = fwd ? FORWARD_SUBSTREAM_POWERS : BACKWARD_SUBSTREAM_POWERS;
-    const auto& threes = fwd ? FORWARD_SUBSTREAM_THREES : BACKWARD_SUBSTREAM_THREES;
-    bool first = true;
-    for (int bit = 0; bit < 51; bit += 2) {
-      const uint64 digit = (count >> bit) & 3;  // bit 50 alone in the top digit
-      if (digit == 0) continue;
-      const uint64* h = digit == 3 ? threes[bit / 2] : powers[bit + (digit == 2 ? 1 : 0)];
-      if (first) {
-        for (int t = 0; t < R; ++t) g[t] = h[t];
-        first = false;
-      } else {
-        multiply(g, h, w, r);
-      }
+// g <- the product of one row per nonzero hex digit of count >= 1, row
+// 15 i + d - 1 of `rows` holding the power of z for digit d at position i.
+void productOfDigits(uint64* g, uint64* w, uint64 count, const uint64 (*rows)[R], Reading r) {
+  bool first = true;
+  for (int i = 0; count != 0; ++i, count >>= 4) {
+    const uint64 d = count & 15;
+    if (d == 0) continue;
+    const uint64* h = rows[15 * i + d - 1];
+    if (first) {
+      for (int t = 0; t < R; ++t) g[t] = h[t];
+      first = false;
+    } else {
+      multiply(g, h, w, r);
     }
+  }
+}
+
+// g <- z^(count * 2^log2Unit) mod the trinomial, count >= 1. Forward steps
+// and whole substreams come from the tables, at most one product per hex
+// digit of count; any other length by square-and-multiply from z.
+void powerOfZ(uint64* g, uint64* w, uint64 count, uint64 log2Unit, Reading r) {
+  const bool fwd = r == Reading::forward;
+  if (log2Unit == SUBSTREAM_LOG2 && count < TABLED_SUBSTREAMS) {
+    productOfDigits(g, w, count, fwd ? FORWARD_SUBSTREAM_DIGITS : BACKWARD_SUBSTREAM_DIGITS, r);
     return;
   }
+  if (log2Unit == 0 && fwd) {
+    productOfDigits(g, w, count, ADVANCE_DIGITS, r);
+    return;
+  }
+  for (int t = 0; t < R; ++t) g[t] = 0;
   g[1] = 1;
   for (int bit = bitLength(count) - 2; bit >= 0; --bit) {
     square(g, w, r);
@@ -266,25 +312,47 @@ void jump(uint64* E, uint64* S, uint64 count, uint64 log2Unit, Reading r) {
 
 }  // namespace
 
-SignExponent discreteLog(uint64 w) {
-  assert((w & 1) == 1);
+void discreteLogs(const uint64* words, int n, uint64* signs, uint64* exponents) {
+  assert(n >= 1 && n <= R);
   // The powers of 3 are exactly the odd words that are 1 or 3 mod 8, and
   // negation swaps those with 7 and 5: bit 2 is the sign.
-  const uint64 sign = (w >> 2) & 1;
-  uint64 y = sign ? 0 - w : w;  // 3^e, which is 1 or 3 mod 8
-  // 3 = 3 mod 4 and 3^(2^i) = 1 + 2^(i+2) * odd for i >= 1, so once the
-  // lower bits of e are divided out, bit i of e is bit i + 2 of the rest
-  // (bit 1 for i = 0).
-  // The bits are unpredictable, so the factor is selected, not branched on.
-  uint64 e = (y >> 1) & 1;
-  y *= e ? INVERSE_POWERS_OF_3.v[0] : 1;
-  for (int i = 1; i < 62; ++i) {
-    const uint64 bit = (y >> (i + 2)) & 1;
-    e |= bit << i;
-    y *= bit ? INVERSE_POWERS_OF_3.v[i] : 1;
+  // 3 = 3 mod 4 and 3^2 = 1 + 2^3 * odd, so bit 0 of e is bit 1 of 3^e,
+  // and once it is divided out bit 1 of e is bit 3 of the rest; then four
+  // bits at a time (LOG_DIGITS).
+  // The words go through each step together, so that their chains of
+  // dependent multiplications overlap, and no step branches on a bit.
+  uint64 y[R];
+  uint64 e[R];
+  for (int j = 0; j < n; ++j) {
+    assert((words[j] & 1) == 1);
+    signs[j] = (words[j] >> 2) & 1;
+    uint64 power = signs[j] ? 0 - words[j] : words[j];  // 3^e, 1 or 3 mod 8
+    const uint64 bit0 = (power >> 1) & 1;
+    power *= 1 + ((INVERSE_POWERS_OF_3.v[0] - 1) & (0 - bit0));
+    const uint64 bit1 = (power >> 3) & 1;
+    power *= 1 + ((INVERSE_POWERS_OF_3.v[1] - 1) & (0 - bit1));
+    e[j] = bit0 | bit1 << 1;
+    y[j] = power;
   }
-  assert(y == 1);
-  return {sign, e};
+  for (int k = 0; k < LOG_DIGIT_STEPS; ++k) {
+    const int i = 2 + 4 * k;
+    const LogDigitStep& step = LOG_DIGITS.step[k];
+    for (int j = 0; j < n; ++j) {
+      const uint64 t = (y[j] >> (i + 2)) & 15;
+      e[j] |= step.digit[t] << i;
+      y[j] *= step.factor[t];
+    }
+  }
+  for (int j = 0; j < n; ++j) {
+    assert(y[j] == 1);
+    exponents[j] = e[j];
+  }
+}
+
+SignExponent discreteLog(uint64 w) {
+  SignExponent p;
+  discreteLogs(&w, 1, &p.sign, &p.exponent);
+  return p;
 }
 
 uint64 wordOf(uint64 sign, uint64 exponent) {

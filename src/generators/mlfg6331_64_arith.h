@@ -19,6 +19,8 @@ struct SignExponent {
 };
 
 SignExponent discreteLog(uint64 w);
+// The same for n <= 63 words at once: signs[j] and exponents[j] of words[j].
+void discreteLogs(const uint64* words, int n, uint64* signs, uint64* exponents);
 
 // (-1)^(sign & 1) * 3^exponent mod 2^64; exponents 2^62 apart give one word.
 uint64 wordOf(uint64 sign, uint64 exponent);

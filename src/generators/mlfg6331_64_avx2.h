@@ -68,8 +68,10 @@ TARN_RNG_TARGET_AVX2 inline void fillRoundsAvx2(uint64_t* t, uint64_t& newest, d
   // in both.
   alignas(32) uint64_t window[32];
   alignas(32) uint64_t w[32];
-  for (int j = 0; j < 32; ++j) window[j] = t[(newest + 1 + j) % LAGS];
-  for (int j = 0; j < 32; ++j) w[j] = t[(newest + 32 + j) % LAGS];
+  uint64_t lin[LAGS];
+  readRing(t, newest == LAGS - 1 ? 0 : newest + 1, lin);
+  for (int j = 0; j < 32; ++j) window[j] = lin[j];
+  for (int j = 0; j < 32; ++j) w[j] = lin[31 + j];
   __m256i r[8];
   for (int v = 0; v < 8; ++v) r[v] = _mm256_load_si256(reinterpret_cast<const __m256i*>(w + 4 * v));
   __m256i* const runs = reinterpret_cast<__m256i*>(window);
@@ -87,8 +89,9 @@ TARN_RNG_TARGET_AVX2 inline void fillRoundsAvx2(uint64_t* t, uint64_t& newest, d
   // After whole rounds r[0] is again the oldest vector, and the window
   // holds the 32 words before the registers' last 31.
   for (int v = 0; v < 8; ++v) _mm256_store_si256(reinterpret_cast<__m256i*>(w + 4 * v), r[v]);
-  for (int j = 0; j < 32; ++j) t[(newest + 1 + j) % LAGS] = window[j];
-  for (int j = 1; j < 32; ++j) t[(newest + 32 + j) % LAGS] = w[j];
+  for (int j = 0; j < 32; ++j) lin[j] = window[j];
+  for (int j = 1; j < 32; ++j) lin[31 + j] = w[j];
+  writeRing(t, newest == LAGS - 1 ? 0 : newest + 1, lin);
 }
 
 

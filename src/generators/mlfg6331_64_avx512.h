@@ -39,7 +39,7 @@ TARN_RNG_TARGET_AVX512 inline void fillRoundsAvx512(uint64_t* t, uint64_t& newes
                                                uint64_t rounds) {
   alignas(64) uint64_t w[64];
   w[0] = 1;  // x_(n-64): not in the ring, never read
-  for (int j = 0; j < LAGS; ++j) w[1 + j] = t[(newest + 1 + j) % LAGS];
+  readRing(t, newest == LAGS - 1 ? 0 : newest + 1, w + 1);
   __m512i r[8];
   for (int v = 0; v < 8; ++v) r[v] = _mm512_load_si512(w + 8 * v);
   // 64 steps a round move the newest slot by 64 = 1 (mod 63).
@@ -56,7 +56,7 @@ TARN_RNG_TARGET_AVX512 inline void fillRoundsAvx512(uint64_t* t, uint64_t& newes
   }
   // After whole rounds r[0] is again the oldest vector.
   for (int v = 0; v < 8; ++v) _mm512_store_si512(w + 8 * v, r[v]);
-  for (int j = 0; j < LAGS; ++j) t[(newest + 1 + j) % LAGS] = w[1 + j];
+  writeRing(t, newest == LAGS - 1 ? 0 : newest + 1, w + 1);
 }
 
 

@@ -45,6 +45,19 @@ inline double toUniform(uint64_t x) {
   return u == 1.0 ? BELOW_ONE : u;
 }
 
+// The ring t (newest word in slot first - 1) read oldest first into
+// lin[0 .. 62], and written back: two runs of slots, no index reduced.
+inline void readRing(const uint64_t* t, uint64_t first, uint64_t* lin) {
+  const uint64_t head = LAGS - first;
+  for (uint64_t j = 0; j < head; ++j) lin[j] = t[first + j];
+  for (uint64_t j = 0; j < first; ++j) lin[head + j] = t[j];
+}
+
+inline void writeRing(uint64_t* t, uint64_t first, const uint64_t* lin) {
+  const uint64_t head = LAGS - first;
+  for (uint64_t j = 0; j < head; ++j) t[first + j] = lin[j];
+  for (uint64_t j = 0; j < first; ++j) t[j] = lin[head + j];
+}
 
 struct Kernels {
   // Writes n values from the ring t (newest word in slot newest) and leaves
