@@ -69,7 +69,9 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   // takes the library, which computes the next block. The block is no part
   // of the position: getState still reports the position of the next value.
   double next() {
-    if (ahead.ready(ONE_FORMAT)) return ahead.take();
+    // One format (see ONE_FORMAT): the count alone says whether a value is
+    // ahead.
+    if (ahead.nextIndex < ahead.end) return ahead.take();
     return nextFromLibrary();
   }
   // Normals start where the uniforms stopped: the values ahead are settled
@@ -95,8 +97,8 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   uint64 words;
   uint32 seed;  // of the last reset
 
-  // One block of the vector fill (eight lanes of 32 values).
-  detail::ValuesAhead<256> ahead;
+  // Two blocks of the vector fill (eight lanes of 32 values each).
+  detail::ValuesAhead<512> ahead;
   uint64 aheadEndWords = 0;  // the packed words after the last value ahead
 
   // randu but for a single draw.

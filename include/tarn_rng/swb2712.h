@@ -71,7 +71,9 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // The block is no part of the position: getState still reports the
   // position of the next value.
   double next() {
-    if (ahead.ready(ONE_FORMAT)) return ahead.take();
+    // One format (see ONE_FORMAT): the count alone says whether a value is
+    // ahead.
+    if (ahead.nextIndex < ahead.end) return ahead.take();
     return nextFromLibrary();
   }
 
