@@ -67,7 +67,8 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   void randu(double* out, uint64 n) override;
   // The next deviate, exactly the value and the move of randu(&u, 1), inline:
   // read from a private block of the next values, computed ahead by the
-  // class's fill; its end takes the library, which computes the next block.
+  // class's fastest fill (the vector one where the CPU has it); its end
+  // takes the library, which computes the next block.
   // The block is no part of the position: getState still reports the
   // position of the next value.
   double next() {
@@ -81,16 +82,12 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   void getState(State& out) const;
   // Accepts every record getState can write. Refuses, with nothing changed:
   // a ring value that is not in [0, 1) with its sign bit clear; a borrow
-  // other than 0.0 or ULP; a slot index of 32 or more; and a record on which
+  // other than 0.0 or 2^-53 (1 + 14 2^-52); a slot index of 32 or more; and a record on which
   // the recurrence would stay at 0 for ever (borrow 0 and every slot read
   // before it is rewritten 0). fullPrecision is ignored by this generator.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  // Bits 0x3CA000000000000E: 2^-53 (1 + 14 2^-52), the double nearest to
-  // 1.11022302462516e-16, slightly more than 2^-53.
-  static constexpr double ULP = 0x1.000000000000Ep-53;
-
   // The deviates do not read fullPrecision, so the values ahead are kept in
   // one format whatever it is.
   static constexpr bool ONE_FORMAT = true;
@@ -100,11 +97,10 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   State position;
   uint32 seed;  // of the last reset
 
-  detail::ValuesAhead<64> ahead;
+  // One round of the vector fill.
+  detail::ValuesAhead<256> ahead;
   State aheadEnd;  // the position after the last value ahead
 
-  // Writes n deviates from s and leaves s where as many steps would.
-  static void fill(State& s, double* out, uint64 n);
   // randu but for a single draw.
   void randuGeneral(double* out, uint64 n);
   // Makes position the generator's position and drops the values ahead.
