@@ -211,7 +211,7 @@ void shr3cong::settle() {
 }
 
 double shr3cong::nextFromLibrary() {
-  static_assert(ahead.CAPACITY % kernel::BLOCK == 0,
+  static_assert(decltype(ahead)::CAPACITY % kernel::BLOCK == 0,
                 "the values ahead are whole blocks of the vector fill");
   settle();
   aheadEndWords = words;

@@ -130,7 +130,7 @@ void swb2712::settle() {
   if (ahead.taken() == ahead.end) {
     position = aheadEnd;
   } else if (ahead.taken() > 0) {
-    double drawn[ahead.CAPACITY];
+    double drawn[decltype(ahead)::CAPACITY];
     kernel::portable::fill(position, drawn, ahead.taken());
   }
   ahead.drop();
@@ -157,7 +157,7 @@ void swb2712::getState(State& out) const {
     aheadEnd.get(out);
   } else {
     position.get(out);
-    double drawn[ahead.CAPACITY];
+    double drawn[decltype(ahead)::CAPACITY];
     kernel::portable::fill(out, drawn, ahead.taken());
   }
 }
