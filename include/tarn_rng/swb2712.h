@@ -97,8 +97,8 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   State position;
   uint32 seed;  // of the last reset
 
-  // One round of the vector fill.
-  detail::ValuesAhead<256> ahead;
+  // Two rounds of the vector fill.
+  detail::ValuesAhead<512> ahead;
   State aheadEnd;  // the position after the last value ahead
 
   // randu but for a single draw.

@@ -14,8 +14,8 @@
 //            (shr3cong_kernel.h); the scalar loop (shr3cong_portable.h)
 //            finishes them and serves short requests and the other CPUs.
 //            Same doubles.
-//   Single:  next() and randu(&u, 1) read a block of 256 values computed
-//            ahead by the kernels' fill (one vector block); the packed words
+//   Single:  next() and randu(&u, 1) read a block of 512 values computed
+//            ahead by the kernels' fill (two vector blocks); the packed words
 //            stay at the block's start until a move settles them by running
 //            the scalar steps of the values taken.
 #include "tarn_rng/shr3cong.h"

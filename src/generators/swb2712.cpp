@@ -16,8 +16,8 @@
 //            (swb2712_kernel.h); the scalar loop (swb2712_portable.h)
 //            finishes them and serves short requests and the other CPUs.
 //            Same doubles.
-//   Single:  next() and randu(&u, 1) read a block of 256 values computed
-//            ahead by the kernels' fill (one vector round); the recorded
+//   Single:  next() and randu(&u, 1) read a block of 512 values computed
+//            ahead by the kernels' fill (two vector rounds); the recorded
 //            position stays at the block's start until a move settles it
 //            by running the scalar steps of the values taken.
 #include "tarn_rng/swb2712.h"

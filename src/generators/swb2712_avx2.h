@@ -86,11 +86,18 @@ TARN_RNG_TARGET_AVX2 inline void rounds(swb2712::State& s, double* out, uint64_t
   const __m256i oneBits = _mm256_set1_epi64x(static_cast<long long>(ONE_BITS));
   const __m256i highMask = _mm256_set1_epi64x(HIGH_MIX_MASK);
   for (uint32_t k = 0; k < RING; ++k) x[k] = s.buffer[(p + k) & RING_MASK];
+  // The last twelve values, oldest first, which the next three groups read
+  // at the short lag: held in registers, so that the chain from a value to
+  // the step twelve later does not pass through memory.
+  __m256d lag0 = _mm256_loadu_pd(x + RING - SHORT_LAG);
+  __m256d lag1 = _mm256_loadu_pd(x + RING - SHORT_LAG + 4);
+  __m256d lag2 = _mm256_loadu_pd(x + RING - SHORT_LAG + 8);
+  static_assert(SHORT_LAG == 12, "three groups of four at the short lag");
   for (uint64_t round = 0; round < count; ++round) {
     scramblingWords(mix, words);
     for (uint64_t g = 0; g < CHUNK; g += 4) {
       double* const to = x + RING + g;
-      const __m256d diff = _mm256_sub_pd(_mm256_loadu_pd(to - SHORT_LAG), _mm256_loadu_pd(to - LONG_LAG));
+      const __m256d diff = _mm256_sub_pd(lag0, _mm256_loadu_pd(to - LONG_LAG));
       const __m256d lessBorrow = _mm256_sub_pd(diff, ulp);
       // Bit j of carries: the borrow into step j; bit 4: out of step 3.
       const uint64_t negative = static_cast<uint64_t>(_mm256_movemask_pd(diff));
@@ -105,6 +112,9 @@ TARN_RNG_TARGET_AVX2 inline void rounds(swb2712::State& s, double* out, uint64_t
       __m256i d = _mm256_castpd_si256(_mm256_blendv_pd(raw, rawPlusOne, outOf));
       d = _mm256_add_epi64(d, _mm256_cmpeq_epi64(d, oneBits));  // 1.0 becomes 1 - 2^-53
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), d);
+      lag0 = lag1;
+      lag1 = lag2;
+      lag2 = _mm256_castsi256_pd(d);
 
       const __m256i low = _mm256_cvtepu32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + g)));
       const __m256i high =
