@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "bit_hash.h"
+#include "generators/swb2712_avx2.h"
+#include "generators/swb2712_portable.h"
 #include "support.h"
+#include "support/simd.h"
 
 namespace {
 
@@ -321,5 +324,44 @@ TEST(Swb2712, ScramblingOfAZeroDifference) {
     EXPECT_EQ(bitsOf(after.borrow), bitsOf(0.0));
   }
 }
+
+#if TARN_RNG_X86_DISPATCH
+// The AVX2 unit called directly, whatever path the library chose, against
+// the scalar loop: whole rounds of 256 and the tails after them, from slot
+// indices on and off the vector's four steps, with the borrow set and not,
+// and from a ring of equal values, on which the borrow runs on through
+// every step of a vector and each correction rounds to 1.0.
+TEST(Swb2712, TheAvx2FillEqualsTheScalarLoop) {
+  namespace simd = tarn_rng::detail;
+  if (simd::cpuSimd() < simd::Simd::avx2) GTEST_SKIP() << "no AVX2 on this CPU";
+  namespace k = tarn_rng::detail::swb2712_kernel;
+  std::vector<swb2712::State> starts;
+  for (unsigned drawn : {0u, 3u, 13u, 31u}) {
+    swb2712 g(2026);
+    uniforms(g, drawn);
+    starts.push_back(stateOf(g));
+  }
+  starts.push_back(record(7, kUlp, 0xFFFFFFFFu));
+  swb2712::State equal = record(30, kUlp, 0);
+  for (double& v : equal.buffer) v = 0.5;
+  starts.push_back(equal);
+  const std::size_t lengths[] = {256, 257, 300, 511, 512, 1024 + 7, 8192};
+  for (std::size_t start = 0; start < starts.size(); ++start) {
+    for (std::size_t n : lengths) {
+      SCOPED_TRACE(testing::Message() << "start " << start << ", " << n << " values");
+      swb2712::State vector = starts[start];
+      swb2712::State scalar = starts[start];
+      std::vector<double> got(n + 1, -1.0);
+      std::vector<double> expected(n);
+      k::AVX2.fill(vector, got.data(), n);
+      k::PORTABLE.fill(scalar, expected.data(), n);
+      ASSERT_EQ(bitsOf(got.back()), bitsOf(-1.0));
+      got.pop_back();
+      ASSERT_EQ(bitsOf(got), bitsOf(expected));
+      ASSERT_TRUE(sameRecord(vector, scalar));
+    }
+  }
+}
+#endif  // TARN_RNG_X86_DISPATCH
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define TARN_RNG_SHR3CONG_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/values_ahead.h"
 
 namespace tarn_rng {
 
@@ -62,10 +63,19 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   uint32 getSeed() const { return seed; }
   // Deviates in [0, 0.9999999997671692]; 0.0 occurs, 1.0 never does.
   void randu(double* out, uint64 n) override;
-  // The next deviate, exactly the value and the move of randu(&u, 1): one
-  // step of this class's own loop, without the virtual call. Out of line,
-  // for the conversion to a double rounds.
-  double next();
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from a private block of the next values, computed ahead by the
+  // class's fastest fill (the vector one where the CPU has it); its end
+  // takes the library, which computes the next block. The block is no part
+  // of the position: getState still reports the position of the next value.
+  double next() {
+    // One format (see ONE_FORMAT): the count alone says whether a value is
+    // ahead.
+    if (ahead.nextIndex < ahead.end) return ahead.take();
+    return nextFromLibrary();
+  }
+  // Normals start where the uniforms stopped: the values ahead are settled
+  // first.
   void randn(double* out, uint64 n) override;
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
@@ -76,11 +86,27 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   [[nodiscard]] errorID setState(const State& in);
 
  private:
+  // The deviates do not read fullPrecision, so the values ahead are kept in
+  // one format whatever it is.
+  static constexpr bool ONE_FORMAT = true;
+
   // cong in the low half, shr3 (never 0) in the high half. One word, so
   // that a call loads and stores the position in one general register
   // rather than as a pair the compiler may move through a vector register.
+  // While values are ahead, the position of the first of them.
   uint64 words;
   uint32 seed;  // of the last reset
+
+  // Two blocks of the vector fill (eight lanes of 32 values each).
+  detail::ValuesAhead<512> ahead;
+  uint64 aheadEndWords = 0;  // the packed words after the last value ahead
+
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
+  // Makes words the generator's position and drops the values ahead.
+  void settle();
+  // next() when no value is ahead: settles and computes the next block.
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<shr3cong::State,

@@ -7,6 +7,7 @@
 #define TARN_RNG_SWB2712_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/values_ahead.h"
 
 namespace tarn_rng {
 
@@ -64,30 +65,48 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   // Deviates in (0, 1) while the scrambling word is nonzero, which it always
   // is after reset; a State with scrambling word 0 can give 0.0.
   void randu(double* out, uint64 n) override;
-  // The next deviate, exactly the value and the move of randu(&u, 1): one
-  // step of this class's own loop, without the virtual call. Out of line,
-  // for the conversion to a double rounds.
-  double next();
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from a private block of the next values, computed ahead by the
+  // class's fastest fill (the vector one where the CPU has it); its end
+  // takes the library, which computes the next block.
+  // The block is no part of the position: getState still reports the
+  // position of the next value.
+  double next() {
+    // One format (see ONE_FORMAT): the count alone says whether a value is
+    // ahead.
+    if (ahead.nextIndex < ahead.end) return ahead.take();
+    return nextFromLibrary();
+  }
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
   void getState(State& out) const;
   // Accepts every record getState can write. Refuses, with nothing changed:
   // a ring value that is not in [0, 1) with its sign bit clear; a borrow
-  // other than 0.0 or ULP; a slot index of 32 or more; and a record on which
+  // other than 0.0 or 2^-53 (1 + 14 2^-52); a slot index of 32 or more; and a record on which
   // the recurrence would stay at 0 for ever (borrow 0 and every slot read
   // before it is rewritten 0). fullPrecision is ignored by this generator.
   [[nodiscard]] errorID setState(const State& in);
 
  private:
-  // Bits 0x3CA000000000000E: 2^-53 (1 + 14 2^-52), the double nearest to
-  // 1.11022302462516e-16, slightly more than 2^-53.
-  static constexpr double ULP = 0x1.000000000000Ep-53;
+  // The deviates do not read fullPrecision, so the values ahead are kept in
+  // one format whatever it is.
+  static constexpr bool ONE_FORMAT = true;
 
-  double buffer[32];  // each in [0, 1)
-  double borrow;      // 0.0 or ULP
-  uint32 nextIndex;   // below 32
-  uint32 mixWord;
+  // Ring values each in [0, 1), borrow 0.0 or ULP, slot index below 32;
+  // while values are ahead, the position of the first of them.
+  State position;
   uint32 seed;  // of the last reset
+
+  // Two rounds of the vector fill.
+  detail::ValuesAhead<512> ahead;
+  State aheadEnd;  // the position after the last value ahead
+
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
+  // Makes position the generator's position and drops the values ahead.
+  void settle();
+  // next() when no value is ahead: settles and computes the next block.
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<swb2712::State,

@@ -14,8 +14,13 @@
 //            (shr3cong_kernel.h); the scalar loop (shr3cong_portable.h)
 //            finishes them and serves short requests and the other CPUs.
 //            Same doubles.
+//   Single:  next() and randu(&u, 1) read a block of 512 values computed
+//            ahead by the kernels' fill (two vector blocks); the packed words
+//            stay at the block's start until a move settles them by running
+//            the scalar steps of the values taken.
 #include "tarn_rng/shr3cong.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -144,6 +149,13 @@ double normalDeviate(Words& w) {
   return x > 0 ? XN - t : t - XN;
 }
 
+// The packed words moved on by `steps` steps.
+uint64 stepsFrom(uint64 packed, uint32 steps) {
+  Words w(packed);
+  for (uint32 i = 0; i < steps; ++i) w.step();
+  return w.packed();
+}
+
 [[gnu::noinline]] void longFillUniform(uint64& packed, double* out, uint64 n) {
   detail::clearUpperVectorState();
   kernels().fill(packed, out, n);
@@ -161,9 +173,30 @@ shr3cong::~shr3cong() = default;
 void shr3cong::reset(uint32 seed) {
   this->seed = seed;
   words = uint64{CONG_START} | uint64{seed != 0 ? seed : SHR3_START} << 32;
+  ahead.drop();
 }
 
+// Values ahead are taken first; a single draw past them computes a new
+// block for the draws to come, any other request runs from the position.
 void shr3cong::randu(double* out, uint64 n) {
+  if (n == 1) {
+    *out = next();
+    return;
+  }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void shr3cong::randuGeneral(double* out, uint64 n) {
+  if (ahead.ready(ONE_FORMAT)) {
+    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
+    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
+    ahead.nextIndex += take;
+    out += take;
+    n -= take;
+  }
+  if (n == 0) return;
+  settle();
   if (n >= LONG_FILL) {
     longFillUniform(words, out, n);
     return;
@@ -171,13 +204,24 @@ void shr3cong::randu(double* out, uint64 n) {
   kernel::portable::fill(words, out, n);
 }
 
-double shr3cong::next() {
-  double u;
-  kernel::portable::fill(words, &u, 1);
-  return u;
+void shr3cong::settle() {
+  if (!ahead.any()) return;
+  words = ahead.taken() == ahead.end ? aheadEndWords : stepsFrom(words, ahead.taken());
+  ahead.drop();
+}
+
+double shr3cong::nextFromLibrary() {
+  static_assert(decltype(ahead)::CAPACITY % kernel::BLOCK == 0,
+                "the values ahead are whole blocks of the vector fill");
+  settle();
+  aheadEndWords = words;
+  kernels().fill(aheadEndWords, ahead.values, ahead.CAPACITY);
+  ahead.filled(ahead.CAPACITY, ONE_FORMAT);
+  return ahead.values[0];
 }
 
 void shr3cong::randn(double* out, uint64 n) {
+  settle();
   if (n >= LONG_FILL) detail::clearUpperVectorState();
   Words w(words);
   for (uint64 i = 0; i < n; ++i) out[i] = normalDeviate(w);
@@ -187,8 +231,14 @@ void shr3cong::randn(double* out, uint64 n) {
 void shr3cong::State::get(State& dest) const { dest = *this; }
 void shr3cong::State::set(const State& src) { *this = src; }
 
+// The position of the next value: the block's start moved on by the values
+// taken from it.
 void shr3cong::getState(State& out) const {
-  const Words w(words);
+  uint64 position = words;
+  if (ahead.taken() > 0) {
+    position = ahead.taken() == ahead.end ? aheadEndWords : stepsFrom(words, ahead.taken());
+  }
+  const Words w(position);
   assert(w.shr3 != 0);
   out.elem[0] = w.cong;
   out.elem[1] = w.shr3;
@@ -197,6 +247,7 @@ void shr3cong::getState(State& out) const {
 errorID shr3cong::setState(const State& in) {
   if (in.elem[1] == 0) return invalidState;
   words = uint64{in.elem[0]} | uint64{in.elem[1]} << 32;
+  ahead.drop();
   return noError;
 }
 

@@ -11,12 +11,24 @@
 //   Seeding: each ring value is 53 successive bits (bit 19 of the xorshift
 //            word after each step, first bit most significant) times 2^-53.
 //   State:   the 32 ring values, the borrow, p and mixWord.
+//   Kernels: long fills on AVX2 run four steps per vector, the borrows of
+//            the four found at once as the carries of one integer sum
+//            (swb2712_kernel.h); the scalar loop (swb2712_portable.h)
+//            finishes them and serves short requests and the other CPUs.
+//            Same doubles.
+//   Single:  next() and randu(&u, 1) read a block of 512 values computed
+//            ahead by the kernels' fill (two vector rounds); the recorded
+//            position stays at the block's start until a move settles it
+//            by running the scalar steps of the values taken.
 #include "tarn_rng/swb2712.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
+#include "generators/swb2712_avx2.h"
+#include "generators/swb2712_kernel.h"
+#include "generators/swb2712_portable.h"
 #include "support/double_bits.h"
 #include "support/simd.h"
 #include "support/xorshift.h"
@@ -24,10 +36,20 @@
 namespace tarn_rng {
 namespace {
 
-constexpr uint32 RING = 32;
-constexpr uint32 RING_MASK = RING - 1;
-constexpr uint32 SHORT_LAG = 12;
-constexpr uint32 LONG_LAG = 27;
+namespace kernel = detail::swb2712_kernel;
+using kernel::LONG_LAG;
+using kernel::RING;
+using kernel::RING_MASK;
+using kernel::ULP;
+
+// The kernels of the path this process runs, chosen once; there is no
+// AVX-512 unit of its own, the AVX2 one serves there too.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX2);
+  return chosen;
+}
+
 // Slots p .. p + 4 are rewritten (by the next five steps) before any step
 // reads them, since slot p + j is read no earlier than step j + 12; every
 // other slot p + j is read by step j - 5 before step j rewrites it.
@@ -36,25 +58,10 @@ constexpr uint32 WRITTEN_FIRST = RING - LONG_LAG;
 constexpr uint32 SEED_ZERO_WORD = 0x80000000;
 
 // A fill this long clears the caller's upper vector state first (see
-// support/simd.h), so that every value runs at full speed. Out of line
-// and reached by a tail call, so that a short fill, a single draw above
-// all, saves no registers for it.
+// support/simd.h), so that every value runs at full speed.
 using detail::LONG_FILL;
 
-template <class Fill>
-[[gnu::noinline]] void clearThenFill(Fill fill, double* out, uint64 n) {
-  detail::clearUpperVectorState();
-  fill(out, n);
-}
-
-// When d + 1 rounds to exactly 1.0 (d in [-2^-54, 0), which ULP > 2^-53
-// makes possible), 1 - 2^-53, the largest double below 1, one unit lower in
-// the bit pattern, is stored and delivered instead, so the ring stays in
-// [0, 1) and every deviate below 1.
-constexpr uint64 ONE_BITS = 0x3FF0000000000000;  // 1.0
-
 using detail::bitsOf;
-using detail::doubleOf;
 
 // A ring value the recurrence can hold: finite, in [0, 1), sign bit clear
 // (a -0.0 would make a zero difference come out as -0.0).
@@ -64,8 +71,7 @@ inline bool isRingValue(double d) {
 
 }  // namespace
 
-swb2712::swb2712(uint32 seed, bool fullPrecision)
-    : CoreRNG(fullPrecision), buffer(), borrow(0.0), nextIndex(0), mixWord(0) {
+swb2712::swb2712(uint32 seed, bool fullPrecision) : CoreRNG(fullPrecision), seed(0) {
   reset(seed);
 }
 
@@ -73,11 +79,11 @@ swb2712::~swb2712() = default;
 
 void swb2712::reset(uint32 seed) {
   this->seed = seed;
-  borrow = 0.0;
-  nextIndex = 0;
+  position.borrow = 0.0;
+  position.nextIndex = 0;
   const uint32 start = seed != 0 ? seed : SEED_ZERO_WORD;
   uint32 w = start;
-  for (double& slot : buffer) {
+  for (double& slot : position.buffer) {
     uint64 m = 0;
     for (int bit = 0; bit < 53; ++bit) {
       w = detail::xorshiftStep(w);
@@ -85,69 +91,75 @@ void swb2712::reset(uint32 seed) {
     }
     slot = std::ldexp(static_cast<double>(m), -53);  // exact: m < 2^53
   }
-  mixWord = start;
+  position.mixWord = start;
+  ahead.drop();
 }
 
+// Values ahead are taken first; a single draw past them computes a new
+// block for the draws to come, any other request runs from the position.
 void swb2712::randu(double* out, uint64 n) {
-  if (n == 0) return;
-  const auto fill = [this](double* out, uint64 n) {
-    uint32 p = nextIndex;
-    uint32 mix = mixWord;
-    // The borrow as a bit. A difference of two ring values is never -0.0, so
-    // a zero borrow of either sign leaves it unchanged; and no candidate below
-    // is -0.0 or NaN, so its sign bit says whether it is negative.
-    uint64 borrowing = borrow != 0.0 ? 1 : 0;
-    for (uint64 i = 0; i < n; ++i) {
-      const double diff = buffer[(p - SHORT_LAG) & RING_MASK] - buffer[(p - LONG_LAG) & RING_MASK];
-      const double lessBorrow = diff - ULP;
-      // Every outcome is computed before the borrow is known and then chosen
-      // by masks: the sign of a difference is a coin toss, which as a branch
-      // would be mispredicted every other step, and the chain from one step's
-      // borrow to the next stays a few integer operations long.
-      const uint64 before = uint64{0} - borrowing;
-      const uint64 raw = (bitsOf(lessBorrow) & before) | (bitsOf(diff) & ~before);
-      const uint64 rawPlusOne =
-          (bitsOf(lessBorrow + 1.0) & before) | (bitsOf(diff + 1.0) & ~before);
-      borrowing = raw >> 63;
-      const uint64 after = uint64{0} - borrowing;
-      uint64 d = (rawPlusOne & after) | (raw & ~after);
-      d -= d == ONE_BITS ? 1 : 0;  // a correction that rounded to 1.0 becomes 1 - 2^-53
-      buffer[p] = doubleOf(d);
-      p = (p + 1) & RING_MASK;
-
-      d ^= mix;
-      mix = detail::xorshiftStep(mix);
-      d ^= static_cast<uint64>(mix & 0xFFFFFu) << 32;
-      out[i] = doubleOf(d);
-    }
-    nextIndex = p;
-    // ULP or +0.0, chosen by a mask: as a branch, a coin toss per call, which
-    // made single draws pay for a misprediction every other call.
-    borrow = doubleOf(bitsOf(ULP) & (uint64{0} - borrowing));
-    mixWord = mix;
-  };
-  if (n >= LONG_FILL) {
-    clearThenFill(fill, out, n);
+  if (n == 1) {
+    *out = next();
     return;
   }
-  fill(out, n);
+  randuGeneral(out, n);
 }
 
-double swb2712::next() {
-  double u;
-  swb2712::randu(&u, 1);
-  return u;
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void swb2712::randuGeneral(double* out, uint64 n) {
+  if (ahead.ready(ONE_FORMAT)) {
+    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
+    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
+    ahead.nextIndex += take;
+    out += take;
+    n -= take;
+  }
+  if (n == 0) return;
+  settle();
+  // Short requests run the scalar loop directly.
+  if (n >= LONG_FILL) {
+    detail::clearUpperVectorState();
+    kernels().fill(position, out, n);
+    return;
+  }
+  kernel::portable::fill(position, out, n);
+}
+
+void swb2712::settle() {
+  if (!ahead.any()) return;
+  if (ahead.taken() == ahead.end) {
+    position = aheadEnd;
+  } else if (ahead.taken() > 0) {
+    double drawn[decltype(ahead)::CAPACITY];
+    kernel::portable::fill(position, drawn, ahead.taken());
+  }
+  ahead.drop();
+}
+
+double swb2712::nextFromLibrary() {
+  settle();
+  aheadEnd = position;
+  kernels().fill(aheadEnd, ahead.values, ahead.CAPACITY);
+  ahead.filled(ahead.CAPACITY, ONE_FORMAT);
+  return ahead.values[0];
 }
 
 void swb2712::State::get(State& dest) const { dest = *this; }
 void swb2712::State::set(const State& src) { *this = src; }
 
+// The position of the next value: the block's start moved on by the values
+// taken from it.
 void swb2712::getState(State& out) const {
-  assert(nextIndex < RING);
-  std::memcpy(out.buffer, buffer, sizeof buffer);
-  out.borrow = borrow;
-  out.nextIndex = nextIndex;
-  out.mixWord = mixWord;
+  assert(position.nextIndex < RING);
+  if (ahead.taken() == 0) {
+    position.get(out);
+  } else if (ahead.taken() == ahead.end) {
+    aheadEnd.get(out);
+  } else {
+    position.get(out);
+    double drawn[decltype(ahead)::CAPACITY];
+    kernel::portable::fill(out, drawn, ahead.taken());
+  }
 }
 
 errorID swb2712::setState(const State& in) {
@@ -166,10 +178,8 @@ errorID swb2712::setState(const State& in) {
   // both slots read to be 0 already), so getState never writes one.
   if (in.borrow == 0.0 && allReadSlotsZero) return invalidState;
 
-  std::memcpy(buffer, in.buffer, sizeof buffer);
-  borrow = in.borrow;
-  nextIndex = in.nextIndex;
-  mixWord = in.mixWord;
+  position.set(in);
+  ahead.drop();
   return noError;
 }
 
