@@ -58,7 +58,7 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   // next one. The block is no part of the position: getState still
   // reports the position of the next value.
   double next() {
-    if (ahead.ready(true)) return ahead.take();
+    if (ahead.nextIndex < ahead.end) return ahead.take();
     return nextFromLibrary();
   }
   // Normals by the polar method, from the position of the next value.
@@ -78,8 +78,9 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   uint32 current;
   uint32 seed;  // of the last reset
 
-  // One format only (fullPrecision changes nothing), so the block is always
-  // kept as computed with fullPrecision on.
+  // One format only (fullPrecision changes nothing), so any value ahead is
+  // ready whatever fullPrecision says; blocks are kept as computed with it
+  // on.
   detail::ValuesAhead<256> ahead;
   uint32 aheadEnd = 0;  // the position after the last value ahead
 

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "support/portable_math_batch.h"
 #include "support/simd.h"
 #include "generators/mcg16807_avx2.h"
 #include "generators/mcg16807_kernel.h"
@@ -71,7 +70,6 @@ int pairOfAccepted(const PairBatch& b, int k) {
 // together, then the divisions and square roots.
 uint32 fillNormal(const kernel::Kernels& k, uint32 x, double* out, uint64 n) {
   PairBatch batch;
-  double logs[kernel::PAIRS];
   while (n > 0) {
     const uint64 wanted = n + n / 4 + 1;
     const int groups =
@@ -80,8 +78,7 @@ uint32 fillNormal(const kernel::Kernels& k, uint32 x, double* out, uint64 n) {
     const int taken =
         static_cast<uint64>(batch.accepted) < n ? batch.accepted : static_cast<int>(n);
     // s == 0 would need u = 0.5 exactly, which no recurrence value gives.
-    detail::samplerLogBatch(batch.radius, logs, static_cast<std::size_t>(taken));
-    k.finish(logs, batch.radius, batch.first, out, taken);
+    k.polar(batch, out, taken);
     out += taken;
     n -= static_cast<uint64>(taken);
     // The last request's position is after its last accepted pair; the
@@ -126,8 +123,8 @@ void mcg16807::reset(uint32 seed) {
 // Values ahead are taken first; a single draw past them computes a new
 // block for the draws to come, any other request runs from the position.
 void mcg16807::randu(double* out, uint64 n) {
-  if (n == 1) {
-    *out = next();
+  if (n == 1 && ahead.nextIndex < ahead.end) {
+    *out = ahead.take();
     return;
   }
   randuGeneral(out, n);
@@ -135,7 +132,11 @@ void mcg16807::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void mcg16807::randuGeneral(double* out, uint64 n) {
-  if (ahead.ready(true)) {
+  if (n == 1) {
+    *out = nextFromLibrary();
+    return;
+  }
+  if (ahead.any()) {
     const uint32 left = ahead.end - ahead.nextIndex;
     const uint32 take = n < left ? static_cast<uint32>(n) : left;
     std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);

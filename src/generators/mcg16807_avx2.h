@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "support/portable_math_avx2.h"
+#include "support/portable_math_batch.h"
 #include "support/simd.h"
 #include "generators/mcg16807_kernel.h"
 #include "generators/mcg16807_portable.h"
@@ -129,20 +131,54 @@ TARN_RNG_TARGET_AVX2 inline void pairs(uint32_t x, int groups, PairBatch& b) {
   b.accepted = accepted;
 }
 
-TARN_RNG_TARGET_AVX2 inline void finish(const double* logs, const double* radius,
-                                        const double* first, double* out, int n) {
+// sqrt((l * -2) / s) * a on four lanes; t >= 0, so no lane needs sqrt's
+// errno.
+TARN_RNG_TARGET_AVX2 inline __m256d normalsAvx2(__m256d l, __m256d s, __m256d a) {
+  const __m256d t = _mm256_div_pd(_mm256_mul_pd(l, _mm256_set1_pd(-2.0)), s);
+  return _mm256_mul_pd(_mm256_sqrt_pd(t), a);
+}
+
+#if defined(TARN_RNG_MATH_PORTABLE)
+// Each group of four takes its logarithms and goes straight on to its
+// divisions and square roots, which then overlap with the next group's
+// logarithms.
+TARN_RNG_TARGET_AVX2 inline void polar(const PairBatch& b, double* out, int n) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
-    const __m256d t = _mm256_div_pd(_mm256_mul_pd(_mm256_loadu_pd(logs + i), _mm256_set1_pd(-2.0)),
-                                    _mm256_loadu_pd(radius + i));
-    _mm256_storeu_pd(out + i, _mm256_mul_pd(_mm256_sqrt_pd(t), _mm256_loadu_pd(first + i)));
+    _mm256_storeu_pd(out + i, normalsAvx2(logFourAvx2(b.radius + i), _mm256_loadu_pd(b.radius + i),
+                                          _mm256_loadu_pd(b.first + i)));
   }
-  portable::finish(logs + i, radius + i, first + i, out + i, n - i);
+  if (i == n) return;
+  // The last one to three, padded with radius 0.5, which the fast path of
+  // the log answers.
+  double radius[4] = {0.5, 0.5, 0.5, 0.5};
+  double first[4] = {};
+  double normals[4];
+  for (int k = 0; i + k < n; ++k) {
+    radius[k] = b.radius[i + k];
+    first[k] = b.first[i + k];
+  }
+  _mm256_storeu_pd(normals, normalsAvx2(logFourAvx2(radius), _mm256_loadu_pd(radius),
+                                        _mm256_loadu_pd(first)));
+  for (int k = 0; i + k < n; ++k) out[i + k] = normals[k];
 }
+#else
+// The platform's log, value by value, then the rest four at a time.
+TARN_RNG_TARGET_AVX2 inline void polar(const PairBatch& b, double* out, int n) {
+  double logs[PAIRS];
+  samplerLogBatch(b.radius, logs, static_cast<std::size_t>(n));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    _mm256_storeu_pd(out + i, normalsAvx2(_mm256_loadu_pd(logs + i), _mm256_loadu_pd(b.radius + i),
+                                          _mm256_loadu_pd(b.first + i)));
+  }
+  portable::finish(logs + i, b.radius + i, b.first + i, out + i, n - i);
+}
+#endif
 
 }  // namespace avx2
 
-inline constexpr Kernels AVX2 = {avx2::fill, avx2::pairs, avx2::finish};
+inline constexpr Kernels AVX2 = {avx2::fill, avx2::pairs, avx2::polar};
 
 }  // namespace mcg16807_kernel
 }  // namespace detail

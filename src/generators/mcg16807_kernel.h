@@ -96,10 +96,10 @@ struct Kernels {
   // Tests the 4 * groups pairs that follow position x (1 <= groups <=
   // GROUPS) into b.
   void (*pairs)(uint32_t x, int groups, PairBatch& b);
-  // out[i] = sqrt((logs[i] * -2) / radius[i]) * first[i] for i < n, each
+  // The first n accepted pairs' normals, out[i] = sqrt((log(s) * -2) / s) * a
+  // with s = b.radius[i], a = b.first[i] and the samplers' log, each
   // operation rounded on its own.
-  void (*finish)(const double* logs, const double* radius, const double* first, double* out,
-                 int n);
+  void (*polar)(const PairBatch& b, double* out, int n);
 };
 
 }  // namespace mcg16807_kernel

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "support/portable_math_batch.h"
 #include "generators/mcg16807_kernel.h"
 
 namespace tarn_rng {
@@ -73,9 +74,17 @@ inline void finish(const double* logs, const double* radius, const double* first
   for (; i < n; ++i) out[i] = std::sqrt((logs[i] * -2.0) / radius[i]) * first[i];
 }
 
+// The logarithms first, then the rest: the divisions and square roots then
+// overlap instead of each waiting on its logarithm.
+inline void polar(const PairBatch& b, double* out, int n) {
+  double logs[PAIRS];
+  samplerLogBatch(b.radius, logs, static_cast<std::size_t>(n));
+  finish(logs, b.radius, b.first, out, n);
+}
+
 }  // namespace portable
 
-inline constexpr Kernels PORTABLE = {portable::fill, portable::pairs, portable::finish};
+inline constexpr Kernels PORTABLE = {portable::fill, portable::pairs, portable::polar};
 
 }  // namespace mcg16807_kernel
 }  // namespace detail
