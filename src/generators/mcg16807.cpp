@@ -6,9 +6,13 @@
 //   Normal:  Marsaglia's polar method on pairs of uniforms; one output per
 //            accepted pair, taken from the first coordinate. The words of a
 //            batch of pairs come from independent jumps of one position,
-//            the pairs are tested without a branch, and the logarithm is
-//            taken for the accepted ones alone.
+//            the pairs are tested without a branch, and the logarithms are
+//            taken for the accepted ones alone, together.
 //   State:   one word, swapHalves(current).
+//   Kernels: mcg16807_portable.h holds the scalar loops, mcg16807_avx2.h
+//            four lanes at a time (the fill, the pairs, and with the
+//            library's log the normals, through its vector path), chosen
+//            at run time. Same doubles.
 //   next():  reads a block of the next 256 deviates, computed ahead by the
 //            fill; current stays the position of the block's first value,
 //            and the position of the next one is current times 16807^k for
@@ -66,8 +70,7 @@ int pairOfAccepted(const PairBatch& b, int k) {
 // last pair they took. A batch is sized to the request (about 1.27 pairs
 // per output), so that a short request computes few words it will not use;
 // the position moves only past the pairs the outputs took, as the
-// one-pair-at-a-time loop would. The logarithms of a batch are taken
-// together, then the divisions and square roots.
+// one-pair-at-a-time loop would.
 uint32 fillNormal(const kernel::Kernels& k, uint32 x, double* out, uint64 n) {
   PairBatch batch;
   while (n > 0) {
