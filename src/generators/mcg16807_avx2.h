@@ -103,11 +103,16 @@ constexpr PairPowers pairPowers() {
 
 inline constexpr PairPowers PAIR_POWERS = pairPowers();
 
+// 2u - 1 for the deviate u of each lane's word: u + u doubles the rounded
+// product exactly, which is the product by 2 UNIT rounded once, so one
+// multiplication gives it.
 TARN_RNG_TARGET_AVX2 inline __m256d coordinateAvx2(const uint64_t (&powers)[4], __m256i x) {
   const __m256i w =
       mulModAvx2(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(powers)), x);
-  const __m256d u = toUniformAvx2(w);
-  return _mm256_sub_pd(_mm256_add_pd(u, u), _mm256_set1_pd(1.0));
+  const __m256i bias = _mm256_set1_epi64x(0x4330000000000000);
+  const __m256d v =
+      _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(w, bias)), _mm256_castsi256_pd(bias));
+  return _mm256_sub_pd(_mm256_mul_pd(v, _mm256_set1_pd(2.0 * UNIT)), _mm256_set1_pd(1.0));
 }
 
 // Four pairs a vector; the accepted lanes are packed to the front and

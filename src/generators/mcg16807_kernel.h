@@ -59,7 +59,7 @@ inline uint32_t jump(uint32_t x, uint64_t k) {
 // The polar method takes its pairs in batches of at most PAIRS pairs, in
 // groups of four pairs (eight words), all computed from the batch's first
 // position by POWERS[k] = 16807^(k + 1) mod (2^31 - 1).
-constexpr int PAIRS = 64;
+constexpr int PAIRS = 128;
 constexpr int GROUPS = PAIRS / 4;
 
 struct Powers {
