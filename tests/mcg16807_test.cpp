@@ -242,9 +242,9 @@ TEST(Mcg16807, UniformRangeEnds) {
 TEST(Mcg16807, SingleDrawsAcrossTheBlockAhead) {
   // next() reads a block of 256 values computed ahead. The State after any
   // number of single draws (at the block's start, inside it, at its end)
-  // must be the position after the values taken, and both the generator
-  // and one set to that State must go on from there, in singles and in a
-  // request.
+  // must be the position after the values taken, and the generator, a
+  // copy and one set to that State must go on from there, in singles, in
+  // a request and in normals.
   const uint32 start = 0x56781234;
   for (std::size_t taken : {1, 2, 255, 256, 257, 511, 512, 700}) {
     SCOPED_TRACE(testing::Message() << taken << " single draws");
@@ -263,6 +263,10 @@ TEST(Mcg16807, SingleDrawsAcrossTheBlockAhead) {
     std::vector<double> singles(300);
     for (double& u : singles) u = copy.next();
     EXPECT_EQ(bitsOf(singles), after);
+    std::minstd_rand0 e(start);
+    e.discard(taken - 1);
+    mcg16807 forNormals(g);
+    EXPECT_EQ(bitsOf(normals(forNormals, 50)), bitsOf(oracleNormals(static_cast<uint32>(e()), 50)));
     EXPECT_EQ(bitsOf(uniforms(g, 300)), after);
   }
 }
