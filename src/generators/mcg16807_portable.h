@@ -20,15 +20,16 @@ namespace portable {
 // Four positions computed from one by 16807^1 .. 16807^4, so that the loop
 // is not one long chain of dependent multiplications.
 inline uint32_t fill(uint32_t x, double* out, uint64_t n) {
-  uint64_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    out[i] = toUniform(mulMod(POWERS.v[0], x));
-    out[i + 1] = toUniform(mulMod(POWERS.v[1], x));
-    out[i + 2] = toUniform(mulMod(POWERS.v[2], x));
+  const uint64_t fours = n / 4;
+  for (uint64_t g = 0; g < fours; ++g) {
+    double* o = out + 4 * g;
+    o[0] = toUniform(mulMod(POWERS.v[0], x));
+    o[1] = toUniform(mulMod(POWERS.v[1], x));
+    o[2] = toUniform(mulMod(POWERS.v[2], x));
     x = mulMod(POWERS.v[3], x);
-    out[i + 3] = toUniform(x);
+    o[3] = toUniform(x);
   }
-  for (; i < n; ++i) {
+  for (uint64_t i = 4 * fours; i < n; ++i) {
     x = step(x);
     out[i] = toUniform(x);
   }
