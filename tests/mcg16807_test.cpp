@@ -9,7 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "generators/mcg16807_avx2.h"
+#include "generators/mcg16807_portable.h"
 #include "support/portable_math.h"
+#include "support/simd.h"
 #include "support.h"
 
 namespace {
@@ -235,5 +238,108 @@ TEST(Mcg16807, UniformRangeEnds) {
     EXPECT_EQ(bitsOf(uniforms(g, 1)[0]), bitsOf(c.expected));
   }
 }
+
+TEST(Mcg16807, SingleDrawsAcrossTheBlockAhead) {
+  // next() reads a block of 256 values computed ahead. The State after any
+  // number of single draws (at the block's start, inside it, at its end)
+  // must be the position after the values taken, and the generator, a
+  // copy and one set to that State must go on from there, in singles, in
+  // a request and in normals.
+  const uint32 start = 0x56781234;
+  for (std::size_t taken : {1, 2, 255, 256, 257, 511, 512, 700}) {
+    SCOPED_TRACE(testing::Message() << taken << " single draws");
+    const std::vector<double> want = oracleUniforms(start, taken + 300);
+    const auto after = bitsOf(std::vector<double>(want.begin() + taken, want.end()));
+    mcg16807 g(0x12345678);
+    std::vector<double> got(taken);
+    for (double& u : got) u = g.next();
+    EXPECT_EQ(bitsOf(got), bitsOf(std::vector<double>(want.begin(), want.begin() + taken)));
+    mcg16807::State s;
+    g.getState(s);
+    mcg16807 h;
+    ASSERT_EQ(h.setState(s), tarn_rng::noError);
+    EXPECT_EQ(bitsOf(uniforms(h, 300)), after);
+    mcg16807 copy(g);
+    std::vector<double> singles(300);
+    for (double& u : singles) u = copy.next();
+    EXPECT_EQ(bitsOf(singles), after);
+    std::minstd_rand0 e(start);
+    e.discard(taken - 1);
+    mcg16807 forNormals(g);
+    EXPECT_EQ(bitsOf(normals(forNormals, 50)), bitsOf(oracleNormals(static_cast<uint32>(e()), 50)));
+    EXPECT_EQ(bitsOf(uniforms(g, 300)), after);
+  }
+}
+
+// The AVX2 kernels against the portable ones on the same input.
+#if TARN_RNG_X86_DISPATCH
+namespace kernel = tarn_rng::detail::mcg16807_kernel;
+
+bool haveAvx2() {
+  return tarn_rng::detail::cpuSimd() >= tarn_rng::detail::Simd::avx2;
+}
+
+TEST(Mcg16807Kernels, Avx2FillGivesThePortableDoubles) {
+  if (!haveAvx2()) GTEST_SKIP() << "no AVX2";
+  // Runs of 16 and the scalar rest, from the smallest and largest positions.
+  for (uint32 x : {1u, 2u, 2147483646u, 0x56781234u}) {
+    for (std::size_t n : {0, 1, 15, 16, 17, 31, 32, 33, 256, 1001}) {
+      SCOPED_TRACE(testing::Message() << "x " << x << ", " << n << " values");
+      std::vector<double> a(n), b(n);
+      const uint32 endA = kernel::PORTABLE.fill(x, a.data(), n);
+      const uint32 endB = kernel::AVX2.fill(x, b.data(), n);
+      EXPECT_EQ(bitsOf(b), bitsOf(a));
+      EXPECT_EQ(endB, endA);
+    }
+  }
+}
+
+TEST(Mcg16807Kernels, Avx2PairsAndNormalsGiveThePortableOnes) {
+  if (!haveAvx2()) GTEST_SKIP() << "no AVX2";
+  for (uint32 x : {1u, 2147483646u, 0x56781234u, 1144108930u}) {
+    for (int groups = 1; groups <= kernel::GROUPS; ++groups) {
+      SCOPED_TRACE(testing::Message() << "x " << x << ", " << groups << " groups");
+      kernel::PairBatch a, b;
+      kernel::PORTABLE.pairs(x, groups, a);
+      kernel::AVX2.pairs(x, groups, b);
+      ASSERT_EQ(b.accepted, a.accepted);
+      for (int g = 0; g < groups; ++g) EXPECT_EQ(b.accepts[g], a.accepts[g]) << "group " << g;
+      const std::vector<double> firstA(a.first, a.first + a.accepted);
+      EXPECT_EQ(bitsOf(std::vector<double>(b.first, b.first + b.accepted)), bitsOf(firstA));
+      const std::vector<double> radiusA(a.radius, a.radius + a.accepted);
+      EXPECT_EQ(bitsOf(std::vector<double>(b.radius, b.radius + b.accepted)), bitsOf(radiusA));
+      std::vector<double> outA(a.accepted), outB(a.accepted);
+      kernel::PORTABLE.polar(a, outA.data(), a.accepted);
+      kernel::AVX2.polar(a, outB.data(), a.accepted);
+      EXPECT_EQ(bitsOf(outB), bitsOf(outA));
+    }
+  }
+}
+
+TEST(Mcg16807Kernels, Avx2NormalsAtTheEndsOfTheRadius) {
+  if (!haveAvx2()) GTEST_SKIP() << "no AVX2";
+  // Radii the recurrence can give next to 0 (both coordinates within a few
+  // multiples of 2^-30 of 0) and next to 1, where the log's result is tiny;
+  // 1.0 itself, whose log is exactly 0; and every count up to a batch, so
+  // that every lane position of the last group of four is used.
+  const double radii[] = {0x1p-62,        0x1.8p-61,      0x1p-58,           0x1.00000001p-30,
+                          0.5,            0x1.fffffffffffffp-1, 0x1.ffffffffffffep-1,
+                          0x1.fffffffcp-1, 1.0,           0x1.000001p-1,     0x1.fffp-1,
+                          0x1.0000000000001p-1};
+  kernel::PairBatch b;
+  const int count = kernel::PAIRS;
+  for (int i = 0; i < count; ++i) {
+    b.radius[i] = radii[i % (sizeof radii / sizeof radii[0])];
+    b.first[i] = (i % 3 == 0 ? -1.0 : 1.0) * std::sqrt(b.radius[i]) * 0.75;
+  }
+  for (int n = 0; n <= count; ++n) {
+    SCOPED_TRACE(testing::Message() << n << " normals");
+    std::vector<double> outA(n), outB(n);
+    kernel::PORTABLE.polar(b, outA.data(), n);
+    kernel::AVX2.polar(b, outB.data(), n);
+    EXPECT_EQ(bitsOf(outB), bitsOf(outA));
+  }
+}
+#endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define TARN_RNG_MCG16807_H
 
 #include "tarn_rng/core.h"
+#include "tarn_rng/values_ahead.h"
 
 namespace tarn_rng {
 
@@ -50,10 +51,17 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   uint32 getSeed() const { return seed; }
   // Deviates in [4.656612875245797e-10, 0.9999999995343387]; never 0 or 1.
   void randu(double* out, uint64 n) override;
-  // The next deviate, exactly the value and the move of randu(&u, 1): one
-  // step of this class's own loop, without the virtual call. Out of line,
-  // for the conversion to a double rounds.
-  double next();
+  // The next deviate, exactly the value and the move of randu(&u, 1), inline:
+  // read from a private block of the next values, computed ahead by the
+  // class's fill, since the conversion to a double rounds and so stays in
+  // the library; the block's end takes the library, which computes the
+  // next one. The block is no part of the position: getState still
+  // reports the position of the next value.
+  double next() {
+    if (ahead.nextIndex < ahead.end) return ahead.take();
+    return nextFromLibrary();
+  }
+  // Normals by the polar method, from the position of the next value.
   void randn(double* out, uint64 n) override;
 
   uint64 NumberElemState() const { return detail::layoutElements(STATE_LAYOUT); }
@@ -65,8 +73,23 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
  private:
   static constexpr uint32 MAXSEED = 2147483646;
 
-  uint32 current;  // 1 <= current <= MAXSEED
+  // 1 <= current <= MAXSEED; while values are ahead, the position of the
+  // first of them.
+  uint32 current;
   uint32 seed;  // of the last reset
+
+  // One format only (fullPrecision changes nothing), so any value ahead is
+  // ready whatever fullPrecision says; blocks are kept as computed with it
+  // on.
+  detail::ValuesAhead<256> ahead;
+  uint32 aheadEnd = 0;  // the position after the last value ahead
+
+  // randu but for a single draw.
+  void randuGeneral(double* out, uint64 n);
+  // Makes current the generator's position and drops the values ahead.
+  void settle();
+  // next() when no value is ahead: settles and computes the next block.
+  double nextFromLibrary();
 };
 
 static_assert(detail::isPlainRecord<mcg16807::State,

@@ -6,30 +6,35 @@
 //   Normal:  Marsaglia's polar method on pairs of uniforms; one output per
 //            accepted pair, taken from the first coordinate. The words of a
 //            batch of pairs come from independent jumps of one position,
-//            the pairs are tested without a branch, and the logarithm is
-//            taken for the accepted ones alone.
+//            the pairs are tested without a branch, and the logarithms are
+//            taken for the accepted ones alone, together.
 //   State:   one word, swapHalves(current).
+//   Kernels: mcg16807_portable.h holds the scalar loops, mcg16807_avx2.h
+//            four lanes at a time (the fill, the pairs, and with the
+//            library's log the normals, through its vector path), chosen
+//            at run time. Same doubles.
+//   next():  reads a block of the next 256 deviates, computed ahead by the
+//            fill; current stays the position of the block's first value,
+//            and the position of the next one is current times 16807^k for
+//            the k values taken, a jump every other move makes first.
 #include "tarn_rng/mcg16807.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "support/portable_math.h"
 #include "support/simd.h"
+#include "generators/mcg16807_avx2.h"
+#include "generators/mcg16807_kernel.h"
+#include "generators/mcg16807_portable.h"
 
 namespace tarn_rng {
 namespace {
 
-constexpr uint32 MODULUS = 2147483647;  // 2^31 - 1, prime
-constexpr uint64 MULTIPLIER = 16807;    // 7^5, a primitive root of MODULUS
-constexpr uint32 SEED_ZERO_START = 1144108930;  // 16807^5 mod MODULUS
+namespace kernel = detail::mcg16807_kernel;
+using kernel::MODULUS;
+using kernel::PairBatch;
 
-// Bits 0x3E00000000200000: 2^-31 + 2^-62, the double nearest to 1/(2^31 - 1),
-// printed 4.656612875245797e-10.
-constexpr double UNIT = 0x1.00000002p-31;
+constexpr uint32 SEED_ZERO_START = 1144108930;  // 16807^5 mod MODULUS
 
 // The stored form of the word: bits 0-14 and 16-30 exchanged, bit 15 kept, an
 // involution below 2^31. A record at or above 2^31 never comes from getState;
@@ -39,120 +44,50 @@ constexpr uint32 swapHalves(uint32 w) {
   return (w & 0x7FFFu) * 65536u + (w & 0x8000u) + (w >> 16);
 }
 
-// a * x mod (2^31 - 1), exact, for a and x below 2^31. Since 2^31 = 1 (mod
-// 2^31 - 1), the high bits of the 62-bit product fold onto its low 31 bits;
-// the sum is at most 2 (2^31 - 1), so one conditional subtraction finishes.
-// This is the integer Schrage's decomposition gives, without a division.
-inline uint32 mulMod(uint64 a, uint32 x) {
-  const uint64 p = a * x;
-  uint32 r = static_cast<uint32>((p & MODULUS) + (p >> 31));
-  if (r >= MODULUS) r -= MODULUS;
-  return r;
+// The kernels of the path this process runs, chosen once.
+const kernel::Kernels& kernels() {
+  static const kernel::Kernels& chosen =
+      TARN_RNG_CHOOSE_KERNELS(kernel::PORTABLE, kernel::AVX2, kernel::AVX2);
+  return chosen;
 }
 
-inline uint32 step(uint32 x) { return mulMod(MULTIPLIER, x); }
-
-// 16807^2, 16807^3 and 16807^4 mod (2^31 - 1): four successive positions
-// computed from one, so the fill loop is not one long chain of dependent
-// multiplications.
-constexpr uint64 MULTIPLIER_2 = 282475249;
-constexpr uint64 MULTIPLIER_3 = 1622650073;
-constexpr uint64 MULTIPLIER_4 = 984943658;
-
-inline double toUniform(uint32 x) { return static_cast<double>(x) * UNIT; }
-
-// n deviates from position x to out; returns the position after them.
-inline uint32 fillUniform(uint32 x, double* out, uint64 n) {
-  uint64 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    out[i] = toUniform(mulMod(MULTIPLIER, x));
-    out[i + 1] = toUniform(mulMod(MULTIPLIER_2, x));
-    out[i + 2] = toUniform(mulMod(MULTIPLIER_3, x));
-    x = mulMod(MULTIPLIER_4, x);
-    out[i + 3] = toUniform(x);
+// The pair that gives the k-th accepted one of a batch (k >= 1).
+int pairOfAccepted(const PairBatch& b, int k) {
+  for (int g = 0;; ++g) {
+    const unsigned mask = b.accepts[g];
+    const int here = __builtin_popcount(mask);
+    if (k > here) {
+      k -= here;
+      continue;
+    }
+    for (int lane = 0;; ++lane) {
+      if (((mask >> lane) & 1) && --k == 0) return 4 * g + lane;
+    }
   }
-  for (; i < n; ++i) {
-    x = step(x);
-    out[i] = toUniform(x);
-  }
-  return x;
 }
-
-// The polar method in batches of at most PAIRS pairs of words, the words
-// of a batch computed 8 at a time from one position through the powers
-// 16807^1 .. 16807^8, so that no multiplication waits on another. A batch is
-// sized to the request (about 1.27 pairs per output), so that a short
-// request computes few words it will not use; the position moves only past
-// the pairs the outputs took, as the one-pair-at-a-time loop would.
-constexpr int PAIRS = 32;
-
-struct LehmerPowers {
-  uint64 v[8];  // 16807^(k + 1) mod (2^31 - 1)
-};
-
-constexpr LehmerPowers lehmerPowers() {
-  LehmerPowers p{};
-  uint64 a = 1;
-  for (int k = 0; k < 8; ++k) {
-    a = a * MULTIPLIER % MODULUS;
-    p.v[k] = a;
-  }
-  return p;
-}
-
-constexpr LehmerPowers LEHMER_POWERS = lehmerPowers();
-static_assert(LEHMER_POWERS.v[1] == MULTIPLIER_2 && LEHMER_POWERS.v[3] == MULTIPLIER_4,
-              "the powers of 16807");
 
 // n normal deviates from position x to out; returns the position after the
-// last pair they took.
-uint32 fillNormal(uint32 x, double* out, uint64 n) {
-  uint32 words[2 * PAIRS];
-  double first[PAIRS];
-  double radius[PAIRS];
-  int pairOf[PAIRS];
+// last pair they took. A batch is sized to the request (about 1.27 pairs
+// per output), so that a short request computes few words it will not use;
+// the position moves only past the pairs the outputs took, as the
+// one-pair-at-a-time loop would.
+uint32 fillNormal(const kernel::Kernels& k, uint32 x, double* out, uint64 n) {
+  PairBatch batch;
   while (n > 0) {
-    // Whole groups of four pairs (eight words).
     const uint64 wanted = n + n / 4 + 1;
-    const int pairs = wanted >= PAIRS ? PAIRS : static_cast<int>((wanted + 3) & ~uint64{3});
-    for (int i = 0; i < 2 * pairs; i += 8) {
-      for (int k = 0; k < 8; ++k) words[i + k] = mulMod(LEHMER_POWERS.v[k], x);
-      x = words[i + 7];
-    }
-    int accepted = 0;
-    for (int p = 0; p < pairs; ++p) {
-      const double u1 = toUniform(words[2 * p]);
-      const double a = (u1 + u1) - 1.0;
-      const double u2 = toUniform(words[2 * p + 1]);
-      const double b = (u2 + u2) - 1.0;
-      const double s = b * b + a * a;
-      first[accepted] = a;
-      radius[accepted] = s;
-      pairOf[accepted] = p;
-      accepted += s <= 1.0 ? 1 : 0;
-    }
-    const int taken = static_cast<uint64>(accepted) < n ? accepted : static_cast<int>(n);
-    // The logarithms first, then the rest: the divisions and square roots
-    // of a batch then overlap instead of each waiting on its logarithm.
+    const int groups =
+        wanted >= kernel::PAIRS ? kernel::GROUPS : static_cast<int>((wanted + 3) / 4);
+    k.pairs(x, groups, batch);
+    const int taken =
+        static_cast<uint64>(batch.accepted) < n ? batch.accepted : static_cast<int>(n);
     // s == 0 would need u = 0.5 exactly, which no recurrence value gives.
-    double logs[PAIRS];
-    for (int i = 0; i < taken; ++i) logs[i] = detail::samplerLog(radius[i]);
-    int i = 0;
-#if defined(__SSE2__)
-    // Two at a time: IEEE division and square root round each lane as the
-    // scalar operations do, and t >= 0, so no lane needs sqrt's errno.
-    for (; i + 2 <= taken; i += 2) {
-      const __m128d t = _mm_div_pd(_mm_mul_pd(_mm_loadu_pd(logs + i), _mm_set1_pd(-2.0)),
-                                   _mm_loadu_pd(radius + i));
-      _mm_storeu_pd(out + i, _mm_mul_pd(_mm_sqrt_pd(t), _mm_loadu_pd(first + i)));
-    }
-#endif
-    for (; i < taken; ++i) out[i] = std::sqrt((logs[i] * -2.0) / radius[i]) * first[i];
+    k.polar(batch, out, taken);
     out += taken;
     n -= static_cast<uint64>(taken);
     // The last request's position is after its last accepted pair; the
     // rejected pairs after it belong to the next request.
-    if (n == 0) x = words[2 * pairOf[taken - 1] + 1];
+    const int pairsUsed = n == 0 ? pairOfAccepted(batch, taken) + 1 : 4 * groups;
+    x = kernel::mulMod(kernel::POWERS.v[2 * pairsUsed - 1], x);
   }
   return x;
 }
@@ -165,7 +100,7 @@ using detail::LONG_FILL;
 
 [[gnu::noinline]] void longFillUniform(uint32& position, double* out, uint64 n) {
   detail::clearUpperVectorState();
-  position = fillUniform(position, out, n);
+  position = kernels().fill(position, out, n);
 }
 
 }  // namespace
@@ -185,35 +120,80 @@ void mcg16807::reset(uint32 seed) {
   } else {
     current = s < MAXSEED ? s : MAXSEED;
   }
+  ahead.drop();
 }
 
+// Values ahead are taken first; a single draw past them computes a new
+// block for the draws to come, any other request runs from the position.
 void mcg16807::randu(double* out, uint64 n) {
+  if (n == 1 && ahead.nextIndex < ahead.end) {
+    *out = ahead.take();
+    return;
+  }
+  randuGeneral(out, n);
+}
+
+// Out of line, so that a single draw does not pay for this one's setup.
+[[gnu::noinline]] void mcg16807::randuGeneral(double* out, uint64 n) {
+  if (n == 1) {
+    *out = nextFromLibrary();
+    return;
+  }
+  if (ahead.any()) {
+    const uint32 left = ahead.end - ahead.nextIndex;
+    const uint32 take = n < left ? static_cast<uint32>(n) : left;
+    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
+    ahead.nextIndex += take;
+    out += take;
+    n -= take;
+  }
+  if (n == 0) return;
+  settle();
   if (n >= LONG_FILL) {
     longFillUniform(current, out, n);
     return;
   }
-  current = fillUniform(current, out, n);
+  current = kernel::portable::fill(current, out, n);
 }
 
-double mcg16807::next() {
-  current = step(current);
-  return toUniform(current);
+void mcg16807::settle() {
+  if (!ahead.any()) return;
+  if (ahead.taken() == ahead.end) {
+    current = aheadEnd;
+  } else {
+    current = kernel::jump(current, ahead.taken());
+  }
+  ahead.drop();
+}
+
+double mcg16807::nextFromLibrary() {
+  settle();
+  aheadEnd = kernels().fill(current, ahead.values, ahead.CAPACITY);
+  ahead.filled(ahead.CAPACITY, true);
+  return ahead.values[0];
 }
 
 void mcg16807::randn(double* out, uint64 n) {
+  settle();
   if (n >= LONG_FILL) detail::clearUpperVectorState();
-  current = fillNormal(current, out, n);
+  current = fillNormal(kernels(), current, out, n);
 }
 
+// The position of the next value: the block's start moved on by the values
+// taken from it.
 void mcg16807::getState(State& out) const {
   assert(current >= 1 && current <= MAXSEED);
-  out.elem[0] = swapHalves(current);
+  const uint32 x = ahead.taken() == 0 ? current
+                   : ahead.taken() == ahead.end ? aheadEnd
+                                                : kernel::jump(current, ahead.taken());
+  out.elem[0] = swapHalves(x);
 }
 
 errorID mcg16807::setState(const State& in) {
   const uint32 v = swapHalves(in.elem[0]);
   if (v < 1 || v > MAXSEED) return invalidState;
   current = v;
+  ahead.drop();
   return noError;
 }
 
