@@ -41,6 +41,16 @@ struct ValuesAhead {
     full = fullPrecision;
   }
   void drop() { nextIndex = end = 0; }
+  // Hands out up to n of the values ahead to out (none when they were
+  // computed in another format); returns how many.
+  uint32 takeUpTo(double* out, uint64 n, bool fullPrecision) {
+    if (!ready(fullPrecision)) return 0;
+    const uint32 left = end - nextIndex;
+    const uint32 count = n < left ? static_cast<uint32>(n) : left;
+    for (uint32 i = 0; i < count; ++i) out[i] = values[nextIndex + i];
+    nextIndex += count;
+    return count;
+  }
 };
 
 }  // namespace detail

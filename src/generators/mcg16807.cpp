@@ -139,14 +139,9 @@ void mcg16807::randu(double* out, uint64 n) {
     *out = nextFromLibrary();
     return;
   }
-  if (ahead.any()) {
-    const uint32 left = ahead.end - ahead.nextIndex;
-    const uint32 take = n < left ? static_cast<uint32>(n) : left;
-    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
-    ahead.nextIndex += take;
-    out += take;
-    n -= take;
-  }
+  const uint32 given = ahead.takeUpTo(out, n, true);
+  out += given;
+  n -= given;
   if (n == 0) return;
   settle();
   if (n >= LONG_FILL) {

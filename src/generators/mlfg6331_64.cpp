@@ -125,13 +125,9 @@ void mlfg6331_64::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void mlfg6331_64::randuGeneral(double* out, uint64 n) {
-  if (ahead.nextIndex < ahead.end) {
-    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
-    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
-    ahead.nextIndex += take;
-    out += take;
-    n -= take;
-  }
+  const uint32 given = ahead.takeUpTo(out, n, true);
+  out += given;
+  n -= given;
   if (n == 0) return;
   settle();
   uint64 newest = state.elem[LAG_INDEX];

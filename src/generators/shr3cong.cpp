@@ -188,13 +188,9 @@ void shr3cong::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void shr3cong::randuGeneral(double* out, uint64 n) {
-  if (ahead.ready(ONE_FORMAT)) {
-    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
-    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
-    ahead.nextIndex += take;
-    out += take;
-    n -= take;
-  }
+  const uint32 given = ahead.takeUpTo(out, n, ONE_FORMAT);
+  out += given;
+  n -= given;
   if (n == 0) return;
   settle();
   if (n >= LONG_FILL) {

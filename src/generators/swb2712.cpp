@@ -107,13 +107,9 @@ void swb2712::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void swb2712::randuGeneral(double* out, uint64 n) {
-  if (ahead.ready(ONE_FORMAT)) {
-    const uint32 take = static_cast<uint32>(std::min<uint64>(n, ahead.end - ahead.nextIndex));
-    std::copy(ahead.values + ahead.nextIndex, ahead.values + ahead.nextIndex + take, out);
-    ahead.nextIndex += take;
-    out += take;
-    n -= take;
-  }
+  const uint32 given = ahead.takeUpTo(out, n, ONE_FORMAT);
+  out += given;
+  n -= given;
   if (n == 0) return;
   settle();
   // Short requests run the scalar loop directly.
