@@ -394,9 +394,10 @@ def jumps_table(run):
                        "`mlfg6331_64::jumpToSubstream(2^51 − 2)`"),
                       ("mlfg6331_64/advance(2^64-1)/manual_time",
                        "`mlfg6331_64::advance(2^64 − 1)`")):
-        ratio = j[key][1].get("draws_1e4") if key in j else None
-        rows.append(f"| {what} | {fmt(us(key))} | "
-                    f"{f'{ratio:.2f} × drawing 10⁴ values' if ratio else ''} |")
+        counters = j[key][1] if key in j else {}
+        ratios = [f"{counters[c]:.2f} × drawing {label} values"
+                  for c, label in (("draws_1e5", "10⁵"), ("draws_1e4", "10⁴")) if c in counters]
+        rows.append(f"| {what} | {fmt(us(key))} | {'; '.join(ratios)} |")
     return "\n".join(rows)
 
 
@@ -468,7 +469,7 @@ def markdown(run, args):
     bridge = open_section(args.markdown, "Through numpy's Generator")
     dists = open_section(args.markdown, "Distributions")
     # Sections measured by programs of their own, kept as they stand.
-    kept = "".join(f"\n## {title}\n{text}" for title in ("The last fills", "Plans of whole arrays")
+    kept = "".join(f"\n## {title}\n{text.rstrip()}\n" for title in ("The last fills", "Plans of whole arrays")
                    if (text := open_section(args.markdown, title)))
     out = f"""# Benchmark figures
 
@@ -538,8 +539,9 @@ figures timed minutes apart.
 ## Jumps
 
 `bench_mrg32k3a` and `bench_mlfg6331_64`, one run each, filtered to the
-jumps and the draws they are set beside (the `mlfg6331_64` ones time a fill
-of 10⁴ values right after every jump):
+jumps and the draws they are set beside (the `mlfg6331_64` ones time fills
+of 10⁵ and of 10⁴ values right after every jump; the aim for both jumps is
+under 0.5 × 10⁵ values):
 
 {jumps_table(run)}
 {kept}"""
@@ -587,7 +589,7 @@ def bridge_section(section, run):
     intro = prose(section, False)
     outro = prose(section, True)
     text = "\n" + ("\n\n".join(intro) + "\n\n" if intro else "") + bridge_table(run) + "\n"
-    return text + ("\n" + "\n\n".join(outro) + "\n" if outro else "") + "\n"
+    return text + ("\n" + "\n\n".join(outro) + "\n" if outro else "")
 
 
 def dists_outro(section):
