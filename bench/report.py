@@ -406,9 +406,12 @@ def chart(run, path):
     n = SIZES[1]
     colors = {"portable": "#9ecae1", "avx2": "#4292c6", "widest": "#08519c"}
     anchors = [a for a in STANDS_IN_FOR if run.anchor(a, n) is not None]
-    fig, (left, right) = plt.subplots(
-        1, 2, figsize=(13, 0.42 * max(len(fills), len(anchors)) + 1.6),
-        gridspec_kw={"width_ratios": [3, 2]})
+    singles = [k[:-len("/bulk")] for k in run.single if k.endswith("/bulk")]
+    top = 0.42 * max(len(fills), len(anchors)) + 1.6
+    bottom = 0.42 * max(len(singles), 3 * len({r["ours"] for r in run.bridge})) + 1.6
+    fig, ((left, right), (ones, bridge)) = plt.subplots(
+        2, 2, figsize=(13, top + bottom),
+        gridspec_kw={"width_ratios": [3, 2], "height_ratios": [top, bottom]})
     height = 0.26
     limit_shown = False
     for i, fill in enumerate(fills):
@@ -447,8 +450,57 @@ def chart(run, path):
     right.set_xlabel("ns per value, 10⁶ values (log scale)")
     right.set_title("What a user would pick instead")
     right.grid(axis="x", which="both", alpha=0.3)
+    single_chart(run, singles, ones)
+    bridge_chart(run, bridge)
     fig.tight_layout()
     fig.savefig(path, dpi=110)
+
+
+def single_chart(run, singles, ax):
+    """Per generator: the bulk fill, bits<G> and randu(&u, 1) through a base,
+    with the floor rows as lines."""
+    kinds = [("bulk", "bulk fill", "#c6dbef"), ("bits", "bits<G> on the class", "#4292c6"),
+             ("single", "randu(&u, 1) through CoreRNG&", "#08306b")]
+    height = 0.26
+    for i, g in enumerate(singles):
+        y = len(singles) - 1 - i
+        for k, (kind, what, color) in enumerate(kinds):
+            v = run.single.get(f"{g}/{kind}")
+            if v is not None:
+                ax.barh(y + (1 - k) * height, v, height, color=color,
+                        label=what if i == 0 else None)
+    floors = [(run.single.get(f"array of values/{kind}"), style, what)
+              for kind, style, what in (("bits", ":", "floor of next()"),
+                                        ("single", "--", "floor of a call through a base"))]
+    for v, style, what in floors:
+        if v is not None:
+            ax.axvline(v, color="black", linestyle=style, linewidth=1, label=what)
+    ax.set_yticks(range(len(singles)))
+    ax.set_yticklabels(list(reversed(singles)), fontsize=8)
+    ax.set_xlabel("ns per value")
+    ax.set_title("One value at a time")
+    ax.legend(loc="upper center", bbox_to_anchor=(0.5, -0.09), ncol=3, fontsize=7)
+    ax.grid(axis="x", alpha=0.3)
+
+
+def bridge_chart(run, ax):
+    """numpy's Generator over ours ÷ over numpy's, each pair with its aim."""
+    rows = list(reversed(run.bridge))
+    if not rows:
+        ax.set_visible(False)
+        return
+    y = range(len(rows))
+    ax.barh(y, [r["ratio"] for r in rows],
+            color=["#4292c6" if r["ratio"] <= r["aim"] else "#d62728" for r in rows])
+    for k, r in enumerate(rows):
+        ax.plot([r["aim"], r["aim"]], [k - 0.4, k + 0.4], color="black", linewidth=2,
+                label="aim" if k == 0 else None)
+    ax.set_yticks(list(y))
+    ax.set_yticklabels([f"{r['call']}: {r['ours']} ÷ {r['numpy']}" for r in rows], fontsize=7)
+    ax.set_xlabel("ours ÷ numpy's (red: above its aim)")
+    ax.set_title("numpy's Generator over ours")
+    ax.legend(loc="lower right", fontsize=7)
+    ax.grid(axis="x", alpha=0.3)
 
 
 def markdown(run, args):
@@ -511,7 +563,7 @@ ones.
 {"Dirty upper state costs more than 1.1 × in: " + "; ".join(worst_dirty) + "."
  if worst_dirty else "No fill runs more than 1.1 × slower with dirty upper state."}
 
-![ns per value by kernel path, with limits and anchors](benchmarks.png)
+![ns per value by kernel path, with limits and anchors; one value at a time; numpy's Generator over ours](benchmarks.png)
 
 ## Anchors
 
