@@ -113,7 +113,9 @@ class TARN_RNG_EXPORT philox4x32 : public CoreStreamRNG {
   uint32 seed;
 
   // Small requests and the ends of large ones: not part of the position.
-  detail::BlockBuffer<uint32, 2, 2, 32> buffer;
+  // 128 blocks, so that a run of single draws (numpy draws a 64-bit word as
+  // two) refills rarely; a draw after a jump still computes only its block.
+  detail::BlockBuffer<uint32, 2, 2, 128> buffer;
   // buffer.values[cursor .. cursorEnd) are the doubles from the position on
   // (both 0 when the buffer does not hold the position's block); set again
   // by every out-of-line move of the position, moved on by next(). While
