@@ -125,7 +125,7 @@ class TARN_RNG_EXPORT mt19937ar : public CoreNormalRNG {
   // the words p and p + 1; below convertedEnd[0], converted[p] that of word
   // p. At most one of them is nonzero.
   uint32 convertedEnd[2] = {};
-  double converted[State::N];
+  double converted[State::N] = {};
 };
 
 static_assert(detail::isPlainRecord<mt19937ar::State,
