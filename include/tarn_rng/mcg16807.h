@@ -88,6 +88,9 @@ class TARN_RNG_EXPORT mcg16807 : public CoreNormalRNG {
   void randuGeneral(double* out, uint64 n);
   // Makes current the generator's position and drops the values ahead.
   void settle();
+  // The generator's position: current moved past the values taken from
+  // those ahead (settle and getState alike).
+  uint32 positionPastTaken() const;
   // next() when no value is ahead: settles and computes the next block.
   double nextFromLibrary();
 };

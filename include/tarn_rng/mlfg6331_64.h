@@ -124,6 +124,9 @@ class TARN_RNG_EXPORT mlfg6331_64 : public CoreStreamRNG {
   void randuGeneral(double* out, uint64 n);
   // Makes the lag table the generator's position and drops the values ahead.
   void settle();
+  // Moves elem, the record's lag table and lagIndex, past the values taken
+  // from those ahead: settle and getState alike.
+  void movePastTaken(uint64* elem) const;
   // next() when no value is ahead: settles and computes the next block.
   double nextFromLibrary();
 };

@@ -119,6 +119,9 @@ class TARN_RNG_EXPORT mrg32k3a : public CoreStreamRNG {
   void randuGeneral(double* out, uint64 n);
   // Makes elem[0..5] the generator's position and drops the values ahead.
   void settle();
+  // Moves w, the six words of the record's position, past the values taken
+  // from those ahead: settle and getState alike.
+  void movePastTaken(uint32* w) const;
   // next() when no value is ahead: settles and computes the next block.
   double nextFromLibrary();
 };

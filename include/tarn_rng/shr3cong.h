@@ -105,6 +105,9 @@ class TARN_RNG_EXPORT shr3cong : public CoreNormalRNG {
   void randuGeneral(double* out, uint64 n);
   // Makes words the generator's position and drops the values ahead.
   void settle();
+  // The generator's position: words moved past the values taken from those
+  // ahead (settle and getState alike).
+  uint64 positionPastTaken() const;
   // next() when no value is ahead: settles and computes the next block.
   double nextFromLibrary();
 };

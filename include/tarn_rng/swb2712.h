@@ -105,6 +105,9 @@ class TARN_RNG_EXPORT swb2712 : public CoreRNG {
   void randuGeneral(double* out, uint64 n);
   // Makes position the generator's position and drops the values ahead.
   void settle();
+  // Moves s, a copy of the record's position, past the values taken from
+  // those ahead: settle and getState alike.
+  void movePastTaken(State& s) const;
   // next() when no value is ahead: settles and computes the next block.
   double nextFromLibrary();
 };

@@ -153,12 +153,14 @@ void mcg16807::randu(double* out, uint64 n) {
 
 void mcg16807::settle() {
   if (!ahead.any()) return;
-  if (ahead.taken() == ahead.end) {
-    current = aheadEnd;
-  } else {
-    current = kernel::jump(current, ahead.taken());
-  }
+  current = positionPastTaken();
   ahead.drop();
+}
+
+uint32 mcg16807::positionPastTaken() const {
+  const uint32 k = ahead.taken();
+  if (k == 0) return current;
+  return k == ahead.end ? aheadEnd : kernel::jump(current, k);
 }
 
 double mcg16807::nextFromLibrary() {
@@ -178,10 +180,7 @@ void mcg16807::randn(double* out, uint64 n) {
 // taken from it.
 void mcg16807::getState(State& out) const {
   assert(current >= 1 && current <= MAXSEED);
-  const uint32 x = ahead.taken() == 0 ? current
-                   : ahead.taken() == ahead.end ? aheadEnd
-                                                : kernel::jump(current, ahead.taken());
-  out.elem[0] = swapHalves(x);
+  out.elem[0] = swapHalves(positionPastTaken());
 }
 
 errorID mcg16807::setState(const State& in) {

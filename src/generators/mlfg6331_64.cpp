@@ -143,16 +143,21 @@ void mlfg6331_64::randu(double* out, uint64 n) {
 
 void mlfg6331_64::settle() {
   if (!ahead.any()) return;
-  if (ahead.taken() == ahead.end) {
-    std::copy(aheadEndTable, aheadEndTable + LAGS, state.elem);
-    state.elem[LAG_INDEX] = aheadEndIndex;
-  } else if (ahead.taken() > 0) {
-    double drawn[decltype(ahead)::CAPACITY];
-    uint64 newest = state.elem[LAG_INDEX];
-    kernel::portable::fill(state.elem, newest, drawn, ahead.taken());
-    state.elem[LAG_INDEX] = newest;
-  }
+  movePastTaken(state.elem);
   ahead.drop();
+}
+
+void mlfg6331_64::movePastTaken(uint64* elem) const {
+  if (ahead.taken() == 0) return;
+  if (ahead.taken() == ahead.end) {
+    std::copy(aheadEndTable, aheadEndTable + LAGS, elem);
+    elem[LAG_INDEX] = aheadEndIndex;
+    return;
+  }
+  double drawn[decltype(ahead)::CAPACITY];
+  uint64 newest = elem[LAG_INDEX];
+  kernel::portable::fill(elem, newest, drawn, ahead.taken());
+  elem[LAG_INDEX] = newest;
 }
 
 double mlfg6331_64::nextFromLibrary() {
@@ -169,16 +174,7 @@ double mlfg6331_64::nextFromLibrary() {
 // taken from it.
 void mlfg6331_64::getState(State& out) const {
   state.get(out);
-  if (ahead.taken() == 0) return;
-  if (ahead.taken() == ahead.end) {
-    std::copy(aheadEndTable, aheadEndTable + LAGS, out.elem);
-    out.elem[LAG_INDEX] = aheadEndIndex;
-    return;
-  }
-  double drawn[decltype(ahead)::CAPACITY];
-  uint64 newest = out.elem[LAG_INDEX];
-  kernel::portable::fill(out.elem, newest, drawn, ahead.taken());
-  out.elem[LAG_INDEX] = newest;
+  movePastTaken(out.elem);
 }
 
 errorID mlfg6331_64::setState(const State& in) {

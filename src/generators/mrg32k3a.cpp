@@ -122,13 +122,18 @@ void mrg32k3a::randu(double* out, uint64 n) {
 
 void mrg32k3a::settle() {
   if (!ahead.any()) return;
-  if (ahead.taken() == ahead.end) {
-    std::copy(aheadEndWords, aheadEndWords + 6, position.elem);
-  } else if (ahead.taken() > 0) {
-    double drawn[decltype(ahead)::CAPACITY];
-    kernel::portable::fill(position.elem, drawn, ahead.taken(), ahead.full);
-  }
+  movePastTaken(position.elem);
   ahead.drop();
+}
+
+void mrg32k3a::movePastTaken(uint32* w) const {
+  if (ahead.taken() == 0) return;
+  if (ahead.taken() == ahead.end) {
+    std::copy(aheadEndWords, aheadEndWords + 6, w);
+    return;
+  }
+  double drawn[decltype(ahead)::CAPACITY];
+  kernel::portable::fill(w, drawn, ahead.taken(), ahead.full);
 }
 
 double mrg32k3a::nextFromLibrary() {
@@ -183,13 +188,7 @@ uint64 mrg32k3a::getLog2SubstreamLen() const { return LOG2_SUBSTREAM_LEN; }
 // taken from it.
 void mrg32k3a::getState(State& out) const {
   position.get(out);
-  if (ahead.taken() == 0) return;
-  if (ahead.taken() == ahead.end) {
-    std::copy(aheadEndWords, aheadEndWords + 6, out.elem);
-    return;
-  }
-  double drawn[decltype(ahead)::CAPACITY];
-  kernel::portable::fill(out.elem, drawn, ahead.taken(), ahead.full);
+  movePastTaken(out.elem);
 }
 
 errorID mrg32k3a::setState(const State& in) {

@@ -202,8 +202,14 @@ void shr3cong::randu(double* out, uint64 n) {
 
 void shr3cong::settle() {
   if (!ahead.any()) return;
-  words = ahead.taken() == ahead.end ? aheadEndWords : stepsFrom(words, ahead.taken());
+  words = positionPastTaken();
   ahead.drop();
+}
+
+uint64 shr3cong::positionPastTaken() const {
+  const uint32 k = ahead.taken();
+  if (k == 0) return words;
+  return k == ahead.end ? aheadEndWords : stepsFrom(words, k);
 }
 
 double shr3cong::nextFromLibrary() {
@@ -230,11 +236,7 @@ void shr3cong::State::set(const State& src) { *this = src; }
 // The position of the next value: the block's start moved on by the values
 // taken from it.
 void shr3cong::getState(State& out) const {
-  uint64 position = words;
-  if (ahead.taken() > 0) {
-    position = ahead.taken() == ahead.end ? aheadEndWords : stepsFrom(words, ahead.taken());
-  }
-  const Words w(position);
+  const Words w(positionPastTaken());
   assert(w.shr3 != 0);
   out.elem[0] = w.cong;
   out.elem[1] = w.shr3;

@@ -123,13 +123,18 @@ void swb2712::randu(double* out, uint64 n) {
 
 void swb2712::settle() {
   if (!ahead.any()) return;
-  if (ahead.taken() == ahead.end) {
-    position = aheadEnd;
-  } else if (ahead.taken() > 0) {
-    double drawn[decltype(ahead)::CAPACITY];
-    kernel::portable::fill(position, drawn, ahead.taken());
-  }
+  movePastTaken(position);
   ahead.drop();
+}
+
+void swb2712::movePastTaken(State& s) const {
+  if (ahead.taken() == 0) return;
+  if (ahead.taken() == ahead.end) {
+    aheadEnd.get(s);
+    return;
+  }
+  double drawn[decltype(ahead)::CAPACITY];
+  kernel::portable::fill(s, drawn, ahead.taken());
 }
 
 double swb2712::nextFromLibrary() {
@@ -147,15 +152,8 @@ void swb2712::State::set(const State& src) { *this = src; }
 // taken from it.
 void swb2712::getState(State& out) const {
   assert(position.nextIndex < RING);
-  if (ahead.taken() == 0) {
-    position.get(out);
-  } else if (ahead.taken() == ahead.end) {
-    aheadEnd.get(out);
-  } else {
-    position.get(out);
-    double drawn[decltype(ahead)::CAPACITY];
-    kernel::portable::fill(out, drawn, ahead.taken());
-  }
+  position.get(out);
+  movePastTaken(out);
 }
 
 errorID swb2712::setState(const State& in) {
