@@ -126,8 +126,8 @@ void mcg16807::reset(uint32 seed) {
 // Values ahead are taken first; a single draw past them computes a new
 // block for the draws to come, any other request runs from the position.
 void mcg16807::randu(double* out, uint64 n) {
-  if (n == 1 && ahead.nextIndex < ahead.end) {
-    *out = ahead.take();
+  if (n == 1) {
+    *out = next();
     return;
   }
   randuGeneral(out, n);
@@ -135,10 +135,6 @@ void mcg16807::randu(double* out, uint64 n) {
 
 // Out of line, so that a single draw does not pay for this one's setup.
 [[gnu::noinline]] void mcg16807::randuGeneral(double* out, uint64 n) {
-  if (n == 1) {
-    *out = nextFromLibrary();
-    return;
-  }
   const uint32 given = ahead.takeUpTo(out, n, true);
   out += given;
   n -= given;
